@@ -1,0 +1,62 @@
+// OvTag: one variable named three ways -- its name in a model, its name in
+// the DCS (distributed control system) and its units.
+//
+// A tag owns its three texts; copies are deep. Texts are plain 8-bit
+// characters, never converted or checked, and cross the interface as
+// NUL-terminated strings. A tag belongs to one thread at a time.
+#ifndef OVTAG_H
+#define OVTAG_H
+
+#include <iosfwd>
+#include <string>
+
+#include "ruvo_tag_export.h"
+
+class OvRTArchive;
+class OvTagArray;
+
+class RUVO_TAG_EXPORT OvTag {
+ public:
+  // Empty model name; DCS name and units "Unknown".
+  OvTag();
+  OvTag(const OvTag& other);
+  OvTag& operator=(const OvTag& other);
+  virtual ~OvTag();
+
+  // Each getter returns the tag's own text, valid until that text changes
+  // (its setter, assignment to the tag, loading it) or the tag is destroyed.
+  const char* GetModelName() const;
+  const char* GetDCSName() const;
+  const char* GetUnits() const;
+
+  // Each setter copies `text`; a null pointer sets the empty text.
+  void SetModelName(const char* text);
+  void SetDCSName(const char* text);
+  void SetUnits(const char* text);
+
+  // Writes "Name:\t<model>\tDCS Name:\t<dcs>\tUnits:\t<units>\n" as seven
+  // formatted insertions (a field width set on `os` applies to the first
+  // piece only). The integer is not used.
+  void print(std::ostream& os, int);
+
+  // Stores the three texts, or loads them when `archive` is loading. Any
+  // failure leaves as a thrown int -1; a failed load keeps the texts read
+  // before the failure and the old values of the rest.
+  void Serialize(OvRTArchive& archive);
+
+ private:
+  friend class OvTagArray;  // moves tags between blocks while loading
+
+  std::string m_modelName;
+  std::string m_dcsName;
+  std::string m_units;
+};
+
+// tag.print(os, 10); returns os.
+RUVO_TAG_EXPORT std::ostream& operator<<(std::ostream& os, OvTag& tag);
+
+// Both call tag.Serialize(ar): the archive's mode decides the direction.
+RUVO_TAG_EXPORT OvRTArchive& operator<<(OvRTArchive& ar, OvTag& tag);
+RUVO_TAG_EXPORT OvRTArchive& operator>>(OvRTArchive& ar, OvTag& tag);
+
+#endif  // OVTAG_H

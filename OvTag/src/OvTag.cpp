@@ -1,0 +1,39 @@
+#include "OvTag.h"
+
+#include <ostream>
+
+OvTag::OvTag() {
+  SetDCSName("Unknown");
+  SetUnits("Unknown");
+}
+
+OvTag::OvTag(const OvTag& other) = default;
+OvTag& OvTag::operator=(const OvTag& other) = default;
+OvTag::~OvTag() = default;
+
+const char* OvTag::GetModelName() const { return m_modelName.c_str(); }
+const char* OvTag::GetDCSName() const { return m_dcsName.c_str(); }
+const char* OvTag::GetUnits() const { return m_units.c_str(); }
+
+namespace {
+void assign(std::string& field, const char* text) {
+  if (text)
+    field = text;
+  else
+    field.clear();
+}
+}  // namespace
+
+void OvTag::SetModelName(const char* text) { assign(m_modelName, text); }
+void OvTag::SetDCSName(const char* text) { assign(m_dcsName, text); }
+void OvTag::SetUnits(const char* text) { assign(m_units, text); }
+
+void OvTag::print(std::ostream& os, int) {
+  os << "Name:\t" << m_modelName.c_str() << "\tDCS Name:\t" << m_dcsName.c_str()
+     << "\tUnits:\t" << m_units.c_str() << "\n";
+}
+
+std::ostream& operator<<(std::ostream& os, OvTag& tag) {
+  tag.print(os, 10);
+  return os;
+}

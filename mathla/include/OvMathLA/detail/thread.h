@@ -1,0 +1,54 @@
+// The two thread services the shared vector's spin lock needs, and the only
+// place where they differ between platforms.
+#ifndef OVMATHLA_DETAIL_THREAD_H
+#define OVMATHLA_DETAIL_THREAD_H
+
+#include <cstdint>
+
+#if defined(_WIN32)
+#include <windows.h>
+#elif defined(__linux__)
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <thread>
+#else
+#error "OvMathLA: no thread identifier for this platform"
+#endif
+
+namespace OvMathLA {
+namespace detail {
+
+#if defined(_WIN32)
+
+// Never 0 and distinct for every live thread; reads the thread block, so
+// needs no caching.
+inline std::uint32_t current_thread_id() noexcept {
+  return static_cast<std::uint32_t>(::GetCurrentThreadId());
+}
+
+inline void yield_processor() noexcept { ::SwitchToThread(); }
+
+#else
+
+// The kernel's thread id: never 0 and the same whichever library asks, so
+// handles inlined into different shared libraries agree on who holds a lock.
+// Cached per thread so that taking a lock costs no system call; initial-exec
+// keeps the cached read a single load even inside a shared library.
+inline std::uint32_t current_thread_id() noexcept {
+#if defined(__GNUC__)
+  __attribute__((tls_model("initial-exec")))
+#endif
+  static thread_local std::uint32_t id = 0;
+  if (id == 0) id = static_cast<std::uint32_t>(::syscall(SYS_gettid));
+  return id;
+}
+
+inline void yield_processor() noexcept { std::this_thread::yield(); }
+
+#endif
+
+}  // namespace detail
+}  // namespace OvMathLA
+
+#endif  // OVMATHLA_DETAIL_THREAD_H
