@@ -1,0 +1,195 @@
+# The table of ruvo_tagtool cases; run_case.cmake describes the keywords.
+#
+# Fixtures in data/: tiny.tsv lists three tags whose longest model name,
+# DCS name and units differ in length (9, 11, 6); tiny.tags is its archive
+# and tiny.dump its dump. The damaged archives are tiny.tags altered:
+#   truncated.tags       cut after 40 bytes, inside the first text's length
+#   bad_magic.tags       first byte "X"
+#   newer_version.tags   layout version 2
+#   negative_count.tags  tag count -1
+#   end_marker.tags      "<eNdTagArray>" for the end marker
+#   trailing.tags        "more\n" after the array (still sound)
+# and not_tags.tags (the header and a text "hello"), long_text.tags (a tag
+# array of one tag whose model name is 1024 bytes), empty.tags (no bytes).
+
+# --- usage errors: status 2, a hint at --help ---------------------------
+tool_case(usage.no_command RUN EXIT 2
+  STDERR "^ruvo_tagtool: missing command \\(see 'ruvo_tagtool --help'\\)")
+tool_case(usage.unknown_command RUN frobnicate EXIT 2
+  STDERR "unknown command \"frobnicate\"")
+tool_case(usage.unknown_option RUN dump --verbose @DATA@/tiny.tags EXIT 2
+  STDERR "^ruvo_tagtool dump: unknown option --verbose \\(see 'ruvo_tagtool dump --help'\\)")
+tool_case(usage.no_archive RUN dump EXIT 2 STDERR "dump: missing ARCHIVE")
+tool_case(usage.two_archives RUN info @DATA@/tiny.tags @DATA@/tiny.tags
+  EXIT 2 STDERR "info: expects one ARCHIVE")
+tool_case(usage.import_without_output RUN import @DATA@/tiny.tsv EXIT 2
+  STDERR "import: missing -o ARCHIVE")
+tool_case(usage.output_without_value RUN import @DATA@/tiny.tsv -o EXIT 2
+  STDERR "import: -o needs a value")
+tool_case(usage.output_twice
+  RUN import @DATA@/tiny.tsv -o @WORK@/a.tags --output=@WORK@/b.tags
+  EXIT 2 STDERR "--output given more than once" ONLY_FILES)
+tool_case(usage.select_without_mask
+  RUN select @DATA@/tiny.tags -o @WORK@/out.tags EXIT 2
+  STDERR "select: needs one of --mask and --mask-file")
+tool_case(usage.select_with_both_masks
+  RUN select @DATA@/tiny.tags --mask 1,0,1 --mask-file @DATA@/mask.txt
+      -o @WORK@/out.tags
+  EXIT 2 STDERR "needs one of --mask and --mask-file")
+tool_case(usage.mask_not_integers
+  RUN select @DATA@/tiny.tags --mask 1,x,1 -o @WORK@/out.tags EXIT 2
+  STDERR "--mask entry \"x\" is not an integer" ONLY_FILES)
+tool_case(usage.archive_and_mask_both_stdin
+  RUN select - --mask-file - -o @WORK@/out.tags STDIN @DATA@/tiny.tags
+  EXIT 2 STDERR "cannot both be standard input")
+
+# --- help: status 0, on standard output ---------------------------------
+tool_case(help.tool RUN --help
+  STDOUT "^usage: ruvo_tagtool COMMAND" STDOUT "\n  import  " STDOUT "\n  dump  "
+  STDOUT "\n  info  " STDOUT "\n  select  " STDOUT "\n  check  "
+  STDOUT "Exit status: 0 success, 1 damaged or refused data, 2 usage error")
+tool_case(help.import RUN import --help
+  STDOUT "^usage: ruvo_tagtool import LIST -o ARCHIVE\n")
+tool_case(help.dump RUN dump -h STDOUT "^usage: ruvo_tagtool dump ARCHIVE\n")
+tool_case(help.info RUN help info STDOUT "^usage: ruvo_tagtool info ARCHIVE\n")
+tool_case(help.select RUN select --help
+  STDOUT "^usage: ruvo_tagtool select ARCHIVE \\(--mask LIST \\| --mask-file FILE\\) -o OUT\n")
+tool_case(help.check RUN check --help STDOUT "^usage: ruvo_tagtool check ARCHIVE\n")
+
+# --- reading lists -------------------------------------------------------
+tool_case(import.header_skipped
+  RUN import @DATA@/tiny.tsv -o @WORK@/tiny.tags
+  RUN dump @WORK@/tiny.tags STDOUT_IS @DATA@/tiny.dump ONLY_FILES tiny.tags)
+tool_case(import.crlf_blank_lines_and_empty_trailing_columns
+  RUN import @DATA@/windows.tsv -o @WORK@/tiny.tags
+  RUN dump @WORK@/tiny.tags STDOUT_IS @DATA@/tiny.dump)
+tool_case(import.dump_format
+  RUN import @DATA@/tiny.dump -o @WORK@/tiny.tags
+  SAME @WORK@/tiny.tags @DATA@/tiny.tags)
+tool_case(import.stdin_to_stdout
+  RUN import - -o - STDIN @DATA@/tiny.tsv
+  STDOUT_IS @DATA@/tiny.tags)
+tool_case(import.empty_list
+  RUN import @OUT@/empty -o @WORK@/none.tags
+  RUN info @WORK@/none.tags STDOUT "^tags: 0\n")
+tool_case(import.missing_list RUN import @WORK@/absent.tsv -o @WORK@/x.tags
+  EXIT 1 STDERR "absent.tsv: cannot open it: " ONLY_FILES)
+tool_case(import.two_columns RUN import @DATA@/bad_columns.tsv -o @WORK@/x.tags
+  EXIT 1 STDERR "bad_columns.tsv: line 2: has 2 columns" ONLY_FILES)
+tool_case(import.text_too_long_to_load_back
+  RUN import @DATA@/long_text.tsv -o @WORK@/x.tags EXIT 1
+  STDERR "long_text.tsv: line 2: the model name is 1024 bytes long; a tag text holds at most 1023"
+  ONLY_FILES)
+tool_case(import.nul_byte RUN import @DATA@/nul.tsv -o @WORK@/x.tags EXIT 1
+  STDERR "nul.tsv: line 2: the model name holds a NUL byte")
+tool_case(import.broken_dump_line RUN import @DATA@/bad_dump.txt -o @WORK@/x.tags
+  EXIT 1 STDERR "bad_dump.txt: line 2: not a dump line")
+
+# --- looking inside archives ---------------------------------------------
+tool_case(dump.file RUN dump @DATA@/tiny.tags STDOUT_IS @DATA@/tiny.dump)
+tool_case(dump.stdin RUN dump - STDIN @DATA@/tiny.tags STDOUT_IS @DATA@/tiny.dump)
+tool_case(info.figures RUN info @DATA@/tiny.tags
+  STDOUT "^tags: 3\nlayout version: 1\nlongest model name: 9 bytes\nlongest DCS name: 11 bytes\nlongest units: 6 bytes\n$")
+tool_case(info.example_list
+  RUN import @EXAMPLES@/debutanizer.tsv -o @WORK@/unit.tags
+  RUN info @WORK@/unit.tags STDOUT "^tags: 36\nlayout version: 1\n")
+tool_case(check.sound RUN check @DATA@/tiny.tags
+  STDOUT "tiny.tags: sound, 3 tags, layout version 1\n$")
+tool_case(check.bytes_after_the_array RUN check @DATA@/trailing.tags
+  STDOUT "trailing.tags: sound, 3 tags, layout version 1; 5 more bytes follow")
+
+# --- damaged archives: status 1, the file and the archive's message ------
+tool_case(damaged.truncated RUN dump @DATA@/truncated.tags EXIT 1
+  STDERR "^ruvo_tagtool: [^\n]*truncated.tags: damaged tag archive: end of data [^\n]* at byte 40\n")
+tool_case(damaged.bad_magic RUN check @DATA@/bad_magic.tags EXIT 1
+  STDERR "bad_magic.tags: damaged tag archive: not an archive \\(bad magic\\) at byte 0")
+tool_case(damaged.empty RUN info @DATA@/empty.tags EXIT 1
+  STDERR "empty.tags: damaged tag archive: end of data [^\n]* at byte 0")
+tool_case(damaged.text_too_long RUN check @DATA@/long_text.tags EXIT 1
+  STDERR "long_text.tags: damaged tag archive: text of 1024 bytes does not fit a buffer of 1024 bytes at byte 38")
+tool_case(damaged.newer_layout RUN check @DATA@/newer_version.tags EXIT 1
+  STDERR "newer_version.tags: damaged tag archive: layout version 2 is newer [^\n]* at byte 28")
+tool_case(damaged.negative_count RUN check @DATA@/negative_count.tags EXIT 1
+  STDERR "negative_count.tags: [^\n]*negative tag count -1 at byte 33")
+tool_case(damaged.not_a_tag_array RUN check @DATA@/not_tags.tags EXIT 1
+  STDERR "not_tags.tags: [^\n]*not the start marker <StartTagArray> at byte 8")
+tool_case(damaged.end_marker RUN check @DATA@/end_marker.tags EXIT 1
+  STDERR "end_marker.tags: [^\n]*end marker <EndTagArray> is missing at byte 133")
+tool_case(damaged.from_stdin RUN check - STDIN @DATA@/truncated.tags EXIT 1
+  STDERR "^ruvo_tagtool: standard input: damaged tag archive: [^\n]* at byte 40")
+tool_case(damaged.missing_file RUN check @WORK@/absent.tags EXIT 1
+  STDERR "absent.tags: cannot open it: ")
+tool_case(damaged.directory RUN dump @WORK@ EXIT 1
+  STDERR "cannot read it: it is a directory")
+
+# --- selection ------------------------------------------------------------
+tool_case(select.inline_mask
+  RUN select @DATA@/tiny.tags --mask 1,0,1 -o @WORK@/out.tags
+  RUN dump @WORK@/out.tags
+  STDOUT "^Name:\tfeed.flow\tDCS Name:\tFIC-1001.PV\tUnits:\tm3/h\nName:\ttemp\tDCS Name:\tT-3\tUnits:\tbar\\(g\\)\n$")
+tool_case(select.mask_file_to_stdout
+  RUN select @DATA@/tiny.tags --mask-file=@DATA@/mask.txt -o -
+  RUN dump @OUT@/stdout.1 STDOUT "^Name:\tfeed.flow\t[^\n]*\nName:\ttemp\t[^\n]*\n$")
+tool_case(select.mask_from_stdin
+  RUN select @DATA@/tiny.tags --mask-file - -o @WORK@/out.tags
+      STDIN @DATA@/mask.txt
+  RUN info @WORK@/out.tags STDOUT "^tags: 2\n")
+tool_case(select.nothing RUN select @DATA@/tiny.tags --mask 0,0,0 -o -
+  RUN info @OUT@/stdout.1 STDOUT "^tags: 0\n")
+tool_case(select.mask_too_short
+  RUN select @DATA@/tiny.tags --mask 1,1 -o @WORK@/out.tags EXIT 1
+  STDERR "tiny.tags: holds 3 tags, but the mask has 2 entries" ONLY_FILES)
+tool_case(select.bad_mask_file
+  RUN select @DATA@/tiny.tags --mask-file @DATA@/bad_mask.txt -o @WORK@/out.tags
+  EXIT 1 STDERR "bad_mask.txt: line 3: mask entry \"yes\" is not an integer")
+tool_case(select.damaged_archive
+  RUN select @DATA@/truncated.tags --mask 1 -o @WORK@/out.tags EXIT 1
+  STDERR "truncated.tags: damaged tag archive: [^\n]* at byte 40" ONLY_FILES)
+
+# --- round trips ----------------------------------------------------------
+# The example list through an archive, its dump, and an archive again: the
+# two archives and the two dumps must be identical.
+tool_case(roundtrip.list_dump_list
+  RUN import @EXAMPLES@/debutanizer.tsv -o @WORK@/first.tags
+  RUN dump @WORK@/first.tags
+  RUN import @OUT@/stdout.2 -o @WORK@/second.tags
+  RUN dump @WORK@/second.tags
+  STDOUT "^Name:\tfeed.flow\tDCS Name:\tFIC-2001.PV\tUnits:\tm3/h\n"
+  SAME @WORK@/first.tags @WORK@/second.tags
+  SAME @OUT@/stdout.2 @OUT@/stdout.4)
+tool_case(roundtrip.select_keeps_every_tag
+  RUN select @DATA@/tiny.tags --mask 1,1,1 -o @WORK@/all.tags
+  SAME @WORK@/all.tags @DATA@/tiny.tags)
+
+# --- writing: the old file survives every failure -------------------------
+tool_case(output.replaces_and_leaves_no_temporary_file
+  COPY @DATA@/tiny.tags @WORK@/unit.tags
+  RUN import @EXAMPLES@/debutanizer.tsv -o @WORK@/unit.tags
+  RUN info @WORK@/unit.tags STDOUT "^tags: 36\n" ONLY_FILES unit.tags)
+tool_case(output.kept_when_the_list_is_refused
+  COPY @DATA@/tiny.tags @WORK@/unit.tags
+  RUN import @DATA@/bad_columns.tsv -o @WORK@/unit.tags EXIT 1
+  SAME @WORK@/unit.tags @DATA@/tiny.tags ONLY_FILES unit.tags)
+tool_case(output.kept_when_the_selection_is_refused
+  COPY @DATA@/tiny.tags @WORK@/unit.tags
+  RUN select @DATA@/tiny.tags --mask 1 -o @WORK@/unit.tags EXIT 1
+  SAME @WORK@/unit.tags @DATA@/tiny.tags ONLY_FILES unit.tags)
+# @LONG_NAME@ leaves no room beside it for a temporary name (file names
+# hold at most 255 bytes), so the write fails after the list was read.
+tool_case(output.kept_when_no_temporary_file_can_be_made
+  COPY @DATA@/tiny.tags @WORK@/@LONG_NAME@
+  RUN import @EXAMPLES@/debutanizer.tsv -o @WORK@/@LONG_NAME@
+  EXIT 1 STDERR "nnnn.tags: cannot create a temporary file beside it"
+  SAME @WORK@/@LONG_NAME@ @DATA@/tiny.tags)
+tool_case(output.directory_is_a_file
+  COPY @DATA@/tiny.tags @WORK@/plain
+  RUN import @DATA@/tiny.tsv -o @WORK@/plain/unit.tags EXIT 1
+  STDERR "plain/unit.tags: cannot create a temporary file beside it"
+  SAME @WORK@/plain @DATA@/tiny.tags ONLY_FILES plain)
+tool_case(output.is_a_directory
+  RUN import @DATA@/tiny.tsv -o @WORK@ EXIT 1
+  STDERR "cannot write it: it is a directory" ONLY_FILES)
+# A device is written in place, never replaced by a file.
+tool_case(output.full_device NEEDS /dev/full
+  RUN import @DATA@/tiny.tsv -o /dev/full EXIT 1
+  STDERR "^ruvo_tagtool: /dev/full: cannot write it: [^\n]* at byte [0-9]+\n")

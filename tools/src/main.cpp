@@ -1,0 +1,97 @@
+// ruvo_tagtool: makes tag archives from text lists and looks inside them.
+#include <exception>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "binary_stdio.h"
+#include "commands.h"
+#include "errors.h"
+
+namespace {
+
+using tagtool::Command;
+
+const char kTool[] = "ruvo_tagtool";
+
+void printToolHelp() {
+  std::cout << "usage: " << kTool << " COMMAND [ARGUMENTS]\n"
+            << "\nMakes tag archives from text lists of tags and looks inside "
+               "them.\n\ncommands:\n";
+  for (const Command& command : tagtool::commands())
+    std::cout << "  " << command.name
+              << std::string(8 - std::string(command.name).size(), ' ')
+              << command.summary << "\n";
+  std::cout << "\n'-' names standard input or output. '" << kTool
+            << " COMMAND --help' tells more.\n"
+            << "Exit status: 0 success, 1 damaged or refused data, 2 usage "
+               "error.\n";
+}
+
+const Command* findCommand(const std::string& name) {
+  for (const Command& command : tagtool::commands())
+    if (name == command.name) return &command;
+  return nullptr;
+}
+
+int usageFailure(const std::string& where, const std::string& problem,
+                 const std::string& helpFor) {
+  std::cerr << where << ": " << problem << " (see '" << helpFor
+            << " --help')\n";
+  return tagtool::kUsageFailure;
+}
+
+int runTool(const std::vector<std::string>& args) {
+  if (args.empty()) return usageFailure(kTool, "missing command", kTool);
+  const std::string& first = args.front();
+  if (first == "-h" || first == "--help" ||
+      (first == "help" && args.size() == 1)) {
+    printToolHelp();
+    return tagtool::kSuccess;
+  }
+  if (first == "--version") {
+    std::cout << kTool << " " << RUVO_TAGTOOL_VERSION << "\n";
+    return tagtool::kSuccess;
+  }
+
+  const bool helpRequest = first == "help";
+  const std::string name = helpRequest ? args[1] : first;
+  const Command* command = findCommand(name);
+  if (!command)
+    return usageFailure(kTool, "unknown command \"" + name + "\"", kTool);
+  const std::string commandName = std::string(kTool) + " " + command->name;
+  if (helpRequest) {
+    std::cout << command->help;
+    return tagtool::kSuccess;
+  }
+
+  try {
+    const tagtool::Arguments parsed = tagtool::parseArguments(
+        std::vector<std::string>(args.begin() + 1, args.end()),
+        command->options);
+    if (parsed.help) {
+      std::cout << command->help;
+      return tagtool::kSuccess;
+    }
+    command->run(parsed);
+    return tagtool::kSuccess;
+  } catch (const tagtool::UsageError& error) {
+    return usageFailure(commandName, error.what(), commandName);
+  } catch (const tagtool::DataError& error) {
+    std::cerr << kTool << ": " << error.what() << "\n";
+  } catch (const std::bad_alloc&) {
+    std::cerr << kTool << ": out of memory\n";
+  } catch (const std::exception& error) {
+    std::cerr << kTool << ": " << error.what() << "\n";
+  }
+  return tagtool::kDataFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tagtool::useBinaryStdio();
+  return runTool(std::vector<std::string>(argv + 1, argv + argc));
+}
