@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Fuzzes the tag array loader: builds the libFuzzer target with clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer, then runs it for about a
+# minute from the seed corpus and the kept regression cases. Any crash, leak,
+# sanitizer report, out-of-memory or timeout fails the job; the input that
+# caused it is left in build/fuzz/artifacts/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends \
+  cmake clang libclang-rt-14-dev >/dev/null
+
+build=build/fuzz
+seconds=${RUVO_FUZZ_SECONDS:-60}
+
+cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUVO_SANITIZE=address,undefined \
+  -DRUVO_BUILD_FUZZERS=ON -DRUVO_WARNINGS_AS_ERRORS=ON \
+  -DRUVO_BUILD_TESTS=OFF -DRUVO_BUILD_EXAMPLES=OFF -DRUVO_BUILD_TOOLS=OFF \
+  -DRUVO_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" -j 8 --target tag_array_load_fuzzer make_seed_corpus
+
+rm -rf "$build/seeds" "$build/corpus" "$build/artifacts"
+mkdir -p "$build/seeds" "$build/corpus" "$build/artifacts"
+"$build/fuzz/make_seed_corpus" "$build/seeds"
+
+# Limits: inputs up to 8 KiB (room for several arrays of long texts); no
+# single allocation above 64 MiB and no more than 1 GiB resident, which a
+# loader that trusts a damaged count breaks at once; 10 s per input.
+export ASAN_OPTIONS=detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
+"$build/fuzz/tag_array_load_fuzzer" \
+  -max_total_time="$seconds" -max_len=8192 \
+  -malloc_limit_mb=64 -rss_limit_mb=1024 -timeout=10 \
+  -dict=fuzz/tag_array.dict -artifact_prefix="$build/artifacts/" \
+  -print_final_stats=1 \
+  "$build/corpus" "$build/seeds" tests/reliability/fuzz_cases || status=$?
+if [[ $status -ne 0 ]]; then
+  echo "fuzzing found a fault; keep the input as a regression case:" >&2
+  ls "$build/artifacts" >&2
+  echo "  cp $build/artifacts/<file> tests/reliability/fuzz_cases/" >&2
+fi
+exit "$status"
