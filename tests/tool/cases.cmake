@@ -80,8 +80,9 @@ tool_case(import.text_too_long_to_load_back
   RUN import @DATA@/long_text.tsv -o @WORK@/x.tags EXIT 1
   STDERR "long_text.tsv: line 2: the model name is 1024 bytes long; a tag text holds at most 1023"
   ONLY_FILES)
-tool_case(import.nul_byte RUN import @DATA@/nul.tsv -o @WORK@/x.tags EXIT 1
-  STDERR "nul.tsv: line 2: the model name holds a NUL byte")
+# Not "nul.tsv": NUL, with any extension, is a device name on Windows.
+tool_case(import.nul_byte RUN import @DATA@/nul_byte.tsv -o @WORK@/x.tags EXIT 1
+  STDERR "nul_byte.tsv: line 2: the model name holds a NUL byte")
 tool_case(import.broken_dump_line RUN import @DATA@/bad_dump.txt -o @WORK@/x.tags
   EXIT 1 STDERR "bad_dump.txt: line 2: not a dump line")
 

@@ -6,7 +6,13 @@
 #include <cstdint>
 
 #if defined(_WIN32)
-#include <windows.h>
+// The two kernel32 functions, declared as <windows.h> declares them, so that
+// a public header does not bring in <windows.h> and its macros (min, max,
+// ERROR, interface, ...) on every user.
+extern "C" {
+__declspec(dllimport) unsigned long __stdcall GetCurrentThreadId(void);
+__declspec(dllimport) int __stdcall SwitchToThread(void);
+}
 #elif defined(__linux__)
 #include <sys/syscall.h>
 #include <unistd.h>

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The 32-bit Windows build: cross-compiles the DLLs, the tests and the tools
+# with MinGW-w64 (i686, -posix threads) and runs every test under Wine. Also
+# trades archives with a native build of archive_exchange, and checks that
+# the installed DLLs and programs find every DLL they load beside them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export DEBIAN_FRONTEND=noninteractive
+dpkg --add-architecture i386
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends \
+  cmake g++ googletest libgtest-dev g++-mingw-w64-i686 wine wine32:i386 \
+  >/dev/null
+
+toolchain=$PWD/cmake/mingw-w64-i686.cmake
+root=$(realpath -m "${RUVO_WINDOWS_BUILD_ROOT:-build}")
+build=$root/windows
+deps=$root/windows-deps
+peer=$root/windows-peer
+
+# GoogleTest for the target, from the sources Debian ships.
+cmake -S /usr/src/googletest -B "$deps/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" >/dev/null
+cmake --build "$deps/build" -j 8 >/dev/null
+cmake --install "$deps/build" >/dev/null
+
+# The native side of the archive exchange.
+cmake -S . -B "$peer" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DRUVO_BUILD_EXAMPLES=OFF -DRUVO_BUILD_TOOLS=OFF \
+  -DRUVO_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$peer" -j 8 --target archive_exchange >/dev/null
+
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_FIND_ROOT_PATH="$deps" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DRUVO_WARNINGS_AS_ERRORS=ON -DRUVO_BUILD_BENCHMARKS=OFF \
+  -DRUVO_EXCHANGE_PEER="$peer/tests/platform/archive_exchange" >/dev/null
+cmake --build "$build" -j 8
+
+# A prefix of our own, and one persistent server with Wine's services
+# started here: services started by a test would hold CTest's output pipes
+# open, and each test would pay for a server start.
+WINEPREFIX=$(mktemp -d /tmp/ruvo-wine.XXXXXX)
+export WINEPREFIX WINEDEBUG=-all
+trap 'wineserver -k || true; wineserver -w || true; rm -rf "$WINEPREFIX"' EXIT
+wineserver -p </dev/null >/dev/null 2>&1
+wineboot -i </dev/null >/dev/null 2>&1
+
+ctest --test-dir "$build" -j 8 --output-on-failure --no-tests=error --timeout 600
+
+# Installed, every DLL a module loads is beside it or part of Windows.
+install=$build/install
+rm -rf "$install"
+cmake --install "$build" --prefix "$install" >/dev/null
+system32=$WINEPREFIX/drive_c/windows/system32
+missing=0
+for module in "$install"/bin/*.dll "$install"/bin/*.exe; do
+  [ -e "$module" ] || continue
+  for dll in $(i686-w64-mingw32-objdump -p "$module" |
+               awk '/DLL Name:/ {print $3}'); do
+    if [ -z "$(find "$install/bin" "$system32" -maxdepth 1 -iname "$dll" \
+               -print -quit)" ]; then
+      echo "$(basename "$module") loads $dll, which is not installed"
+      missing=1
+    fi
+  done
+done
+[ "$missing" = 0 ]
+echo "installed: $(cd "$install/bin" && ls | tr '\n' ' ')"
