@@ -60,7 +60,9 @@ class RUVO_TAG_EXPORT OvTagArray {
   // markers, refusing a newer version or a negative count. Any failure
   // leaves as a thrown int -1. A load that fails before the tags are read
   // leaves the array as it was; one that fails later leaves it with its new
-  // block, the tags read so far loaded and the rest at their defaults.
+  // block, the tags read so far loaded and the rest at their defaults. Past
+  // 65536 tags the block is taken only once every tag is in, so a count the
+  // data does not back also leaves the array as it was.
   void Serialize(OvRTArchive& archive);
 
  protected:

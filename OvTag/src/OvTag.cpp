@@ -2,10 +2,9 @@
 
 #include <ostream>
 
-OvTag::OvTag() {
-  SetDCSName("Unknown");
-  SetUnits("Unknown");
-}
+// Initialised in place rather than through the setters: blocks of default
+// tags are built by the million, and the constant texts need no measuring.
+OvTag::OvTag() : m_dcsName("Unknown"), m_units("Unknown") {}
 
 OvTag::OvTag(const OvTag& other) = default;
 OvTag& OvTag::operator=(const OvTag& other) = default;

@@ -1,6 +1,8 @@
 // Storing and loading tags and tag arrays through an OvRTArchive.
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "OvRTArchive.h"
 #include "OvTag.h"
@@ -15,6 +17,13 @@ const char kEndMarker[] = "<EndTagArray>";
 // fixed factor of what the data really holds.
 constexpr int kTrustedTagCount = 65536;
 constexpr int kGrowthFactor = 4;
+
+// The field takes the text by moving in a string built from it: that
+// builds inline, where assigning the characters goes through the general
+// replace in the library, which costs more than most texts' bytes.
+void assignLoaded(std::string& field, const char* text) {
+  field = std::string(text);
+}
 
 void readMarker(OvRTArchive& archive, const char* expected) {
   char szaIgnore[20];
@@ -36,11 +45,11 @@ void OvTag::Serialize(OvRTArchive& archive) {
     } else {
       char buffer[1024];
       archive.ReadString(buffer, sizeof buffer);
-      m_modelName = buffer;
+      assignLoaded(m_modelName, buffer);
       archive.ReadString(buffer, sizeof buffer);
-      m_dcsName = buffer;
+      assignLoaded(m_dcsName, buffer);
       archive.ReadString(buffer, sizeof buffer);
-      m_units = buffer;
+      assignLoaded(m_units, buffer);
     }
   } catch (...) {
     throw -1;
@@ -91,10 +100,12 @@ void OvTagArray::LoadTags(OvRTArchive& archive, int count) {
       OvMathLA::vector<OvTag> larger(capacity);
       OvTag* from = block.data();
       OvTag* to = larger.data();
+      // The old block dies with the reassignment below, so its texts can
+      // be moved rather than copied.
       for (int k = 0; k < loaded; ++k) {
-        to[k].m_modelName.swap(from[k].m_modelName);
-        to[k].m_dcsName.swap(from[k].m_dcsName);
-        to[k].m_units.swap(from[k].m_units);
+        to[k].m_modelName = std::move(from[k].m_modelName);
+        to[k].m_dcsName = std::move(from[k].m_dcsName);
+        to[k].m_units = std::move(from[k].m_units);
       }
       block = larger;
     }

@@ -9,6 +9,8 @@
 #include <streambuf>
 #include <string>
 
+#include "text_copy.h"
+
 // Failure paths build strings and throw; keeping them out of line keeps the
 // item paths small enough to inline.
 #if defined(__GNUC__)
@@ -312,6 +314,36 @@ struct OvRTArchive::Impl {
     }
   }
 
+  // ReadString with every check, in the order the faults are reported.
+  RUVO_COLD char* ReadString(char* buffer, unsigned int size) {
+    if (spent) Rethrow();
+    if (storing) WrongDirection();
+    if (buffer == nullptr) Misuse("ReadString given a null buffer", Position());
+    if (size == 0) Misuse("ReadString given a buffer of size 0", Position());
+    if (end - pos < kItemHeadSize && Fill(kItemHeadSize) < kItemHeadSize) {
+      ShortHead(Item::kText);
+    }
+    const char* p = buf + pos;
+    if (p[0] != kTextKind) BadKind(Item::kText);
+    const std::uint32_t length = GetU32(p + 1);
+    if (length > kMaxTextLength) DamagedLength(length);
+    if (length >= size) TextDoesNotFit(length, size);
+    if (end - pos - kItemHeadSize >= length) {
+      const char* text = p + kItemHeadSize;
+      if (const void* nul = std::memchr(text, 0, length)) {
+        TextHoldsNul(
+            Position() + kItemHeadSize +
+            static_cast<std::uint64_t>(static_cast<const char*>(nul) - text));
+      }
+      std::memcpy(buffer, text, length);
+      pos += kItemHeadSize + length;
+    } else {
+      ReadTextSlow(buffer, length);
+    }
+    buffer[length] = '\0';
+    return buffer;
+  }
+
   std::ios* ios;
   std::streambuf* sb;
   const bool storing;
@@ -399,40 +431,28 @@ void OvRTArchive::WriteString(const char* text) {
   char* p = a.buf + a.pos;
   p[0] = kTextKind;
   PutU32(p + 1, static_cast<std::uint32_t>(length));
-  std::memcpy(p + kItemHeadSize, text, length);
+  ruvo_archive::CopyBytes(p + kItemHeadSize, text, length);
   a.pos += kItemHeadSize + length;
 }
 
 char* OvRTArchive::ReadString(char* buffer, unsigned int size) {
   Impl& a = *m_impl;
-  if (a.spent) a.Rethrow();
-  if (a.storing) a.WrongDirection();
-  if (buffer == nullptr) {
-    a.Misuse("ReadString given a null buffer", a.Position());
-  }
-  if (size == 0) a.Misuse("ReadString given a buffer of size 0", a.Position());
-  if (a.end - a.pos < kItemHeadSize && a.Fill(kItemHeadSize) < kItemHeadSize) {
-    a.ShortHead(Item::kText);
-  }
-  const char* p = a.buf + a.pos;
-  if (p[0] != kTextKind) a.BadKind(Item::kText);
-  const std::uint32_t length = GetU32(p + 1);
-  if (length > kMaxTextLength) a.DamagedLength(length);
-  if (length >= size) a.TextDoesNotFit(length, size);
-  if (a.end - a.pos - kItemHeadSize >= length) {
-    const char* text = p + kItemHeadSize;
-    if (const void* nul = std::memchr(text, 0, length)) {
-      a.TextHoldsNul(
-          a.Position() + kItemHeadSize +
-          static_cast<std::uint64_t>(static_cast<const char*>(nul) - text));
+  // The common case, tested in one pass: a whole text item already read
+  // ahead that fits the buffer and holds no NUL. Anything else takes the
+  // full path, which checks each fault in turn.
+  if (!a.spent && !a.storing && buffer != nullptr &&
+      a.end - a.pos >= kItemHeadSize) {
+    const char* p = a.buf + a.pos;
+    const std::uint32_t length = GetU32(p + 1);
+    if (p[0] == kTextKind && length <= kMaxTextLength && length < size &&
+        a.end - a.pos - kItemHeadSize >= length &&
+        ruvo_archive::CopyTextWithoutNul(buffer, p + kItemHeadSize, length)) {
+      a.pos += kItemHeadSize + length;
+      buffer[length] = '\0';
+      return buffer;
     }
-    std::memcpy(buffer, text, length);
-    a.pos += kItemHeadSize + length;
-  } else {
-    a.ReadTextSlow(buffer, length);
   }
-  buffer[length] = '\0';
-  return buffer;
+  return a.ReadString(buffer, size);
 }
 
 OvRTArchive& OvRTArchive::operator<<(int value) {

@@ -1,0 +1,26 @@
+// Runs every case; see docs/performance.md for how to read the results.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "fixture.h"
+
+int main(int argc, char** argv) {
+  // libstdc++ counts shared_ptr references without atomic operations until
+  // the process has had a second thread; real programs have had one, so the
+  // peer must pay for its atomics as ours does.
+  std::thread([] {}).join();
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  bench::Prepare();
+  char share[32];
+  std::snprintf(share, sizeof share, "%.3f", bench::LongTextShare());
+  benchmark::AddCustomContext("long_text_share", share);
+
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
