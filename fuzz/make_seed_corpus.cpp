@@ -7,6 +7,7 @@
 
 #include "OvRTArchive.h"
 #include "OvTagArray.h"
+#include "tag_texts.h"
 
 namespace {
 
@@ -27,14 +28,6 @@ void write(const std::string& dir, const char* name, const std::string& bytes) {
   out << bytes;
 }
 
-std::string stored(OvTagArray& tags) {
-  std::ostringstream out;
-  OvRTArchive ar(out);
-  ar << tags;
-  ar.Flush();
-  return out.str();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,26 +38,26 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
 
   OvTagArray empty;
-  write(dir, "empty", stored(empty));
+  write(dir, "empty", ruvo_test::StoredBytes(empty));
 
   OvTagArray one;
   one.SetTagCount(1);
-  write(dir, "one_default_tag", stored(one));
+  write(dir, "one_default_tag", ruvo_test::StoredBytes(one));
 
   OvTagArray three = named(3, "feed");
-  write(dir, "three_tags", stored(three));
+  write(dir, "three_tags", ruvo_test::StoredBytes(three));
 
   OvTagArray longest = named(2, "long");
   longest[0].SetModelName(std::string(1023, 'm').c_str());
   longest[1].SetUnits(std::string(19, 'u').c_str());
-  write(dir, "longest_texts", stored(longest));
+  write(dir, "longest_texts", ruvo_test::StoredBytes(longest));
 
   OvTagArray odd = named(2, "odd");
   odd[0].SetUnits(
       "\xb0"
       "C\t\n");
   odd[1].SetModelName("<EndTagArray>");
-  write(dir, "marker_like_texts", stored(odd));
+  write(dir, "marker_like_texts", ruvo_test::StoredBytes(odd));
 
   // Two arrays in a row, as a file holding several would.
   std::ostringstream both;

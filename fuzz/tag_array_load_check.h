@@ -19,6 +19,7 @@
 
 #include "OvRTArchive.h"
 #include "OvTagArray.h"
+#include "tag_texts.h"
 
 namespace ruvo_fuzz {
 
@@ -125,24 +126,6 @@ inline bool Holds(OvTagArray& tags, const Expected& e) {
   return true;
 }
 
-inline std::vector<std::string> Texts(OvTagArray& tags) {
-  std::vector<std::string> texts;
-  for (int i = 0; i < tags.GetTagCount(); ++i) {
-    texts.push_back(tags[i].GetModelName());
-    texts.push_back(tags[i].GetDCSName());
-    texts.push_back(tags[i].GetUnits());
-  }
-  return texts;
-}
-
-inline std::string Stored(OvTagArray& tags) {
-  std::ostringstream out;
-  OvRTArchive ar(out);
-  ar << tags;
-  ar.Flush();
-  return out.str();
-}
-
 // "" when every load from `bytes` behaved, else what went wrong.
 inline std::string CheckLoads(const std::string& bytes) {
   ItemReader reference(bytes);
@@ -158,7 +141,7 @@ inline std::string CheckLoads(const std::string& bytes) {
   OvTagArray witness;
   witness.SetTagCount(2);
   witness[0].SetModelName("witness");
-  const std::vector<std::string> witnessTexts = Texts(witness);
+  const std::vector<std::string> witnessTexts = ruvo_test::TextsOf(witness);
 
   for (int round = 0; round < 4; ++round) {
     const Expected expected = ReferenceLoad(reference);
@@ -170,7 +153,8 @@ inline std::string CheckLoads(const std::string& bytes) {
       if (failure != -1) return "threw an int other than -1";
       loaded = false;
     }
-    if (Texts(witness) != witnessTexts) return "the witness changed";
+    if (ruvo_test::TextsOf(witness) != witnessTexts)
+      return "the witness changed";
     if (loaded != expected.loaded)
       return loaded ? "loaded what should fail" : "failed what should load";
     if (expected.unchanged) {
@@ -181,7 +165,7 @@ inline std::string CheckLoads(const std::string& bytes) {
     if (!Holds(tags, expected)) return "wrong tags after the load";
     if (!loaded) return "";
 
-    const std::string once = Stored(tags);
+    const std::string once = ruvo_test::StoredBytes(tags);
     OvTagArray again;
     std::istringstream reread(once);
     OvRTArchive rearchive(reread);
@@ -190,8 +174,10 @@ inline std::string CheckLoads(const std::string& bytes) {
     } catch (int) {
       return "a stored array does not load";
     }
-    if (Texts(again) != Texts(tags)) return "a reloaded array differs";
-    if (Stored(again) != once) return "storing a reloaded array differs";
+    if (ruvo_test::TextsOf(again) != ruvo_test::TextsOf(tags))
+      return "a reloaded array differs";
+    if (ruvo_test::StoredBytes(again) != once)
+      return "storing a reloaded array differs";
   }
   return "";
 }

@@ -8,8 +8,11 @@
 
 #include "OvRTArchive.h"
 #include "OvTagArray.h"
+#include "tag_texts.h"
 
 namespace {
+
+using ruvo_test::StoredBytes;
 
 using Item = std::variant<std::string, int>;
 
@@ -26,14 +29,6 @@ std::string archiveOf(const std::vector<Item>& items) {
     }
     ar.Flush();
   }
-  return out.str();
-}
-
-std::string stored(OvTagArray& tags) {
-  std::ostringstream out;
-  OvRTArchive ar(out);
-  ar << tags;
-  ar.Flush();
   return out.str();
 }
 
@@ -75,17 +70,17 @@ std::vector<std::string> linesOf(OvTagArray& tags) {
 
 TEST(Serialize, EmptyArrayIsExactlyFourItems) {
   OvTagArray empty;
-  EXPECT_EQ(stored(empty), archiveOf({std::string("<StartTagArray>"), 1, 0,
-                                      std::string("<EndTagArray>")}));
+  EXPECT_EQ(StoredBytes(empty), archiveOf({std::string("<StartTagArray>"), 1, 0,
+                                           std::string("<EndTagArray>")}));
   OvTagArray loaded = sample(2, "old");
-  EXPECT_TRUE(load(loaded, stored(empty)));
+  EXPECT_TRUE(load(loaded, StoredBytes(empty)));
   EXPECT_EQ(loaded.GetTagCount(), 0);
 }
 
 TEST(Serialize, ItemsComeInTheirOrderAndKinds) {
   OvTagArray tags = sample(2, "t");
   tags[1].SetUnits("");
-  std::istringstream in(stored(tags));
+  std::istringstream in(StoredBytes(tags));
   OvRTArchive ar(in);
   char text[64];
   int value = 0;
@@ -109,7 +104,7 @@ TEST(Serialize, RoundTripKeepsEveryText) {
       "\xb0"
       "C\t\n");
   OvTagArray loaded;
-  ASSERT_TRUE(load(loaded, stored(tags)));
+  ASSERT_TRUE(load(loaded, StoredBytes(tags)));
   EXPECT_EQ(linesOf(loaded), linesOf(tags));
 }
 
@@ -282,7 +277,7 @@ TEST(Serialize, LargeCountsLoadWhenTheDataBacksThem) {
   for (int count : {65536, 65537, 300000}) {
     SCOPED_TRACE(count);
     OvTagArray tags = sample(count, "");
-    std::string bytes = stored(tags);
+    std::string bytes = StoredBytes(tags);
     OvTagArray loaded;
     ASSERT_TRUE(load(loaded, bytes));
     ASSERT_EQ(loaded.GetTagCount(), count);
@@ -303,7 +298,7 @@ TEST(Serialize, LargeCountsLoadWhenTheDataBacksThem) {
 
 TEST(Serialize, EveryTruncationFailsWithMinusOne) {
   OvTagArray tags = sample(3, "cut");
-  const std::string bytes = stored(tags);
+  const std::string bytes = StoredBytes(tags);
   for (std::size_t size = 8; size < bytes.size(); ++size) {
     SCOPED_TRACE(size);
     OvTagArray loaded;
@@ -320,7 +315,7 @@ TEST(Serialize, LoadingReplacesOnlyTheLoadingArraysTags) {
   const std::vector<std::string> otherLines = linesOf(other);
   OvTagArray tags(other);
   OvTagArray source = sample(3, "new");
-  ASSERT_TRUE(load(tags, stored(source)));
+  ASSERT_TRUE(load(tags, StoredBytes(source)));
   EXPECT_EQ(linesOf(tags), linesOf(source));
   EXPECT_EQ(linesOf(other), otherLines);
 }

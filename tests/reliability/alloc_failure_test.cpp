@@ -14,8 +14,12 @@
 #include "OvRTArchive.h"
 #include "OvTagArray.h"
 #include "counting_new.h"
+#include "tag_texts.h"
 
 namespace {
+
+using ruvo_test::StoredBytes;
+using ruvo_test::TextsOf;
 
 // Past the heap threshold of any std::string, so each copy allocates.
 const std::string kLong = "-a text long enough to live on the heap";
@@ -30,28 +34,6 @@ OvTagArray sample(int count, const char* prefix) {
     tags[i].SetUnits(i % 2 ? "kg" : ("u" + n + kLong).c_str());
   }
   return tags;
-}
-
-std::vector<std::string> textsOf(OvTagArray& tags) {
-  std::vector<std::string> texts;
-  for (int i = 0; i < tags.GetTagCount(); ++i) {
-    texts.push_back(tags[i].GetModelName());
-    texts.push_back(tags[i].GetDCSName());
-    texts.push_back(tags[i].GetUnits());
-  }
-  return texts;
-}
-
-std::vector<std::string> textsOf(const OvTag& tag) {
-  return {tag.GetModelName(), tag.GetDCSName(), tag.GetUnits()};
-}
-
-std::string stored(OvTagArray& tags) {
-  std::ostringstream out;
-  OvRTArchive ar(out);
-  ar << tags;
-  ar.Flush();
-  return out.str();
 }
 
 enum class Ended { kSucceeded, kBadAlloc, kMinusOne, kArchiveError, kOther };
@@ -110,16 +92,16 @@ TEST_P(AllocationFailure, SetTagCountLeavesTheArrayAsItWas) {
   const long failures = untilSuccess([&](long k) {
     OvTagArray tags = sample(3, "s");
     OvTagArray sharer(tags);
-    const std::vector<std::string> before = textsOf(tags);
+    const std::vector<std::string> before = TextsOf(tags);
     const Outcome o = run(k, [&] { tags.SetTagCount(5); });
-    EXPECT_EQ(textsOf(sharer), before);
+    EXPECT_EQ(TextsOf(sharer), before);
     if (o.ended == Ended::kSucceeded) {
       EXPECT_EQ(tags.GetTagCount(), 5);
       EXPECT_STREQ(tags[4].GetDCSName(), "Unknown");
       return !o.injected;
     }
     EXPECT_EQ(o.ended, Ended::kBadAlloc);
-    EXPECT_EQ(textsOf(tags), before);
+    EXPECT_EQ(TextsOf(tags), before);
     EXPECT_EQ(&tags[0], &sharer[0]) << "gave up its block";
     return false;
   });
@@ -129,12 +111,12 @@ TEST_P(AllocationFailure, SetTagCountLeavesTheArrayAsItWas) {
 TEST_P(AllocationFailure, DeepCopyLeavesTheSourceAlone) {
   const long failures = untilSuccess([&](long k) {
     OvTagArray source = sample(3, "d");
-    const std::vector<std::string> before = textsOf(source);
+    const std::vector<std::string> before = TextsOf(source);
     std::optional<OvTagArray> copy;
     const Outcome o = run(k, [&] { copy.emplace(source, true); });
-    EXPECT_EQ(textsOf(source), before);
+    EXPECT_EQ(TextsOf(source), before);
     if (o.ended == Ended::kSucceeded) {
-      EXPECT_EQ(textsOf(*copy), before);
+      EXPECT_EQ(TextsOf(*copy), before);
       EXPECT_NE(&(*copy)[0], &source[0]);
       return !o.injected;
     }
@@ -160,16 +142,16 @@ TEST_P(AllocationFailure, MaskSelectionLeavesTheSourceAlone) {
       OvTagArray source = sample(4, "m");
       OvMathLA::vector<int> mask(static_cast<int>(c.mask.size()));
       for (int j = 0; j < mask.size(); ++j) mask[j] = c.mask[j];
-      const std::vector<std::string> before = textsOf(source);
+      const std::vector<std::string> before = TextsOf(source);
       std::optional<OvTagArray> selection;
       const Outcome o = run(k, [&] { selection.emplace(source, mask); });
-      EXPECT_EQ(textsOf(source), before);
+      EXPECT_EQ(TextsOf(source), before);
       if (o.ended == Ended::kSucceeded) {
         std::vector<std::string> expected;
         for (int j : c.selected)
           expected.insert(expected.end(), before.begin() + 3 * j,
                           before.begin() + 3 * j + 3);
-        EXPECT_EQ(textsOf(*selection), expected);
+        EXPECT_EQ(TextsOf(*selection), expected);
         return !o.injected;
       }
       EXPECT_EQ(o.ended, Ended::kBadAlloc);
@@ -183,12 +165,12 @@ TEST_P(AllocationFailure, TagCopyLeavesTheSourceAlone) {
   const long failures = untilSuccess([&](long k) {
     OvTagArray holder = sample(1, "c");
     const OvTag& source = holder[0];
-    const std::vector<std::string> before = textsOf(source);
+    const std::vector<std::string> before = TextsOf(source);
     std::optional<OvTag> copy;
     const Outcome o = run(k, [&] { copy.emplace(source); });
-    EXPECT_EQ(textsOf(source), before);
+    EXPECT_EQ(TextsOf(source), before);
     if (o.ended == Ended::kSucceeded) {
-      EXPECT_EQ(textsOf(*copy), before);
+      EXPECT_EQ(TextsOf(*copy), before);
       return !o.injected;
     }
     EXPECT_EQ(o.ended, Ended::kBadAlloc);
@@ -203,17 +185,17 @@ TEST_P(AllocationFailure, TagAssignmentStopsAtTheFieldThatFailed) {
     const OvTag& source = holder[0];
     OvTag& target = holder[1];
     target.SetModelName(("old" + kLong).c_str());
-    const std::vector<std::string> from = textsOf(source);
-    const std::vector<std::string> old = textsOf(target);
+    const std::vector<std::string> from = TextsOf(source);
+    const std::vector<std::string> old = TextsOf(target);
     const Outcome o = run(k, [&] { target = source; });
-    EXPECT_EQ(textsOf(source), from);
+    EXPECT_EQ(TextsOf(source), from);
     if (o.ended == Ended::kSucceeded) {
-      EXPECT_EQ(textsOf(target), from);
+      EXPECT_EQ(TextsOf(target), from);
       return !o.injected;
     }
     EXPECT_EQ(o.ended, Ended::kBadAlloc);
     // Fields are assigned in order: the first few are new, the rest old.
-    const std::vector<std::string> now = textsOf(target);
+    const std::vector<std::string> now = TextsOf(target);
     std::size_t assigned = 0;
     while (assigned < 3 && now[assigned] == from[assigned]) ++assigned;
     for (std::size_t f = assigned; f < 3; ++f) EXPECT_EQ(now[f], old[f]);
@@ -244,7 +226,7 @@ TEST_P(AllocationFailure, SharingAndAssigningArraysNeverAllocate) {
 int loadProgress(OvTagArray& tags, OvTagArray& sharer,
                  const std::vector<std::string>& texts,
                  const std::vector<std::string>& old) {
-  const std::vector<std::string> now = textsOf(tags);
+  const std::vector<std::string> now = TextsOf(tags);
   if (now == old && &tags[0] == &sharer[0]) return -1;
   if (now.size() != texts.size()) return -2;
   std::size_t loaded = 0;
@@ -256,13 +238,13 @@ int loadProgress(OvTagArray& tags, OvTagArray& sharer,
 
 TEST_P(AllocationFailure, LoadingASmallArchiveStopsInAPromisedState) {
   OvTagArray source = sample(3, "l");
-  const std::string bytes = stored(source);
-  const std::vector<std::string> texts = textsOf(source);
+  const std::string bytes = StoredBytes(source);
+  const std::vector<std::string> texts = TextsOf(source);
   int progress = -1;
   const long failures = untilSuccess([&](long k) {
     OvTagArray tags = sample(2, "old");
     OvTagArray sharer(tags);
-    const std::vector<std::string> old = textsOf(tags);
+    const std::vector<std::string> old = TextsOf(tags);
     bool archiveMade = false;
     const Outcome o = run(k, [&] {
       std::istringstream in(bytes);
@@ -270,13 +252,13 @@ TEST_P(AllocationFailure, LoadingASmallArchiveStopsInAPromisedState) {
       archiveMade = true;
       ar >> tags;
     });
-    EXPECT_EQ(textsOf(sharer), old);
+    EXPECT_EQ(TextsOf(sharer), old);
     const int now = loadProgress(tags, sharer, texts, old);
     EXPECT_NE(now, -2) << "neither as it was nor partly loaded";
     EXPECT_GE(now, progress) << "a later failure got less far";
     progress = now;
     if (o.ended == Ended::kSucceeded) {
-      EXPECT_EQ(textsOf(tags), texts);
+      EXPECT_EQ(TextsOf(tags), texts);
       return !o.injected;
     }
     EXPECT_EQ(o.ended, archiveMade ? Ended::kMinusOne : Ended::kBadAlloc);
@@ -294,7 +276,7 @@ TEST_P(AllocationFailure, LoadingPastTheTrustedCountChangesNothingUntilDone) {
   for (int i = 0; i < 70000; i += 5000)
     source[i].SetModelName((std::to_string(i) + kLong).c_str());
   source[69999].SetUnits("last");
-  const std::string bytes = stored(source);
+  const std::string bytes = StoredBytes(source);
   untilSuccess([&](long k) {
     OvTagArray tags = sample(2, "old");
     OvTagArray sharer(tags);
@@ -318,8 +300,8 @@ TEST_P(AllocationFailure, LoadingPastTheTrustedCountChangesNothingUntilDone) {
 
 TEST_P(AllocationFailure, AStoreThatRanOutOfMemoryIsNeverASuccess) {
   OvTagArray source = sample(3, "w");
-  const std::string whole = stored(source);
-  const std::vector<std::string> before = textsOf(source);
+  const std::string whole = StoredBytes(source);
+  const std::vector<std::string> before = TextsOf(source);
   const long failures = untilSuccess([&](long k) {
     std::string bytes;
     const Outcome o = run(k, [&] {
@@ -329,7 +311,7 @@ TEST_P(AllocationFailure, AStoreThatRanOutOfMemoryIsNeverASuccess) {
       ar.Flush();
       bytes = out.str();
     });
-    EXPECT_EQ(textsOf(source), before);
+    EXPECT_EQ(TextsOf(source), before);
     if (o.ended == Ended::kSucceeded) {
       EXPECT_EQ(bytes, whole) << "reported success for a damaged store";
       return !o.injected;

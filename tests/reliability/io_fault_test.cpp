@@ -15,12 +15,14 @@
 #include "OvRTArchive.h"
 #include "OvTagArray.h"
 #include "failing_stream.h"
+#include "tag_texts.h"
 
 namespace {
 
 using ruvo_test::FailingInBuf;
 using ruvo_test::FailingOutBuf;
 using ruvo_test::Failure;
+using ruvo_test::TextsOf;
 
 OvTagArray sample(int count, const char* prefix) {
   OvTagArray tags;
@@ -32,16 +34,6 @@ OvTagArray sample(int count, const char* prefix) {
     tags[i].SetUnits(i % 3 ? "m3/h" : "degrees Celsius, absolute");
   }
   return tags;
-}
-
-std::vector<std::string> textsOf(OvTagArray& tags) {
-  std::vector<std::string> texts;
-  for (int i = 0; i < tags.GetTagCount(); ++i) {
-    texts.push_back(tags[i].GetModelName());
-    texts.push_back(tags[i].GetDCSName());
-    texts.push_back(tags[i].GetUnits());
-  }
-  return texts;
 }
 
 using Store = std::function<void(OvRTArchive&)>;
@@ -206,7 +198,7 @@ void loadCutShort(int count, const std::vector<LoadFault>& faults,
                   std::vector<std::size_t> (*limitsOf)(
                       const std::vector<std::size_t>& itemEnds)) {
   OvTagArray source = sample(count, "l");
-  const std::vector<std::string> texts = textsOf(source);
+  const std::vector<std::string> texts = TextsOf(source);
   std::ostringstream out;
   {
     OvRTArchive ar(out);
@@ -227,7 +219,7 @@ void loadCutShort(int count, const std::vector<LoadFault>& faults,
       SCOPED_TRACE(k);
       OvTagArray tags = sample(2, "old");
       OvTagArray sharer(tags);
-      const std::vector<std::string> old = textsOf(tags);
+      const std::vector<std::string> old = TextsOf(tags);
       FailingInBuf buf(bytes, k, fault.failure, fault.chunk);
       std::istream in(&buf);
       bool loaded = false;
@@ -243,8 +235,8 @@ void loadCutShort(int count, const std::vector<LoadFault>& faults,
         ASSERT_TRUE(k < 8 || fault.failure == Failure::kThrow);
       }
       ASSERT_EQ(loaded, k >= bytes.size());
-      EXPECT_EQ(textsOf(sharer), old);
-      const std::vector<std::string> now = textsOf(tags);
+      EXPECT_EQ(TextsOf(sharer), old);
+      const std::vector<std::string> now = TextsOf(tags);
       const long got = progressOf(now, texts, old, growing);
       const long promised =
           promisedProgress(itemsBefore(itemEnds, k), texts.size(), growing);
