@@ -14,6 +14,7 @@ __declspec(dllimport) unsigned long __stdcall GetCurrentThreadId(void);
 __declspec(dllimport) int __stdcall SwitchToThread(void);
 }
 #elif defined(__linux__)
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -41,12 +42,27 @@ inline void yield_processor() noexcept { ::SwitchToThread(); }
 // handles inlined into different shared libraries agree on who holds a lock.
 // Cached per thread so that taking a lock costs no system call; initial-exec
 // keeps the cached read a single load even inside a shared library.
-inline std::uint32_t current_thread_id() noexcept {
+inline std::uint32_t& cached_thread_id() noexcept {
 #if defined(__GNUC__)
   __attribute__((tls_model("initial-exec")))
 #endif
   static thread_local std::uint32_t id = 0;
-  if (id == 0) id = static_cast<std::uint32_t>(::syscall(SYS_gettid));
+  return id;
+}
+
+// The thread that forks goes on in the child under a new id; the cache it
+// carries over would name the parent's thread, whose id another thread may
+// later be given.
+inline void forget_thread_id() noexcept { cached_thread_id() = 0; }
+
+inline std::uint32_t current_thread_id() noexcept {
+  std::uint32_t& id = cached_thread_id();
+  if (id == 0) {
+    static const bool forgotten_in_child =
+        ::pthread_atfork(nullptr, nullptr, forget_thread_id) == 0;
+    static_cast<void>(forgotten_in_child);
+    id = static_cast<std::uint32_t>(::syscall(SYS_gettid));
+  }
   return id;
 }
 
