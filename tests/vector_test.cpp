@@ -151,6 +151,15 @@ TEST_F(VectorTest, WrappingHandlesNeverCopyOrFreeTheCallersStorage) {
   EXPECT_EQ(Counted::destroyed, 5);  // the deep copy's, not the storage
 }
 
+TEST_F(VectorTest, NewElementsOfPlainTypesAreZero) {
+  {
+    vector<int> used(4096);
+    for (int i = 0; i < used.size(); ++i) used[i] = -1;
+  }
+  vector<int> fresh(4096);
+  for (int i = 0; i < fresh.size(); ++i) ASSERT_EQ(fresh[i], 0) << i;
+}
+
 TEST_F(VectorTest, IndexWrapsAroundBothWays) {
   vector<int> v(5);
   for (int i = 0; i < 5; ++i) v[i] = i;

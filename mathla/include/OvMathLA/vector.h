@@ -101,7 +101,9 @@ class vector {
       try {
         countWord = new std::int32_t;
         keep_beside(lockWord, countWord);
-        elements = new T[static_cast<std::size_t>(count)];
+        // Value-initialised: the same default construction for class types,
+        // and zeros rather than indeterminate values for int masks.
+        elements = new T[static_cast<std::size_t>(count)]();
         *countWord = 1;
         if (source)
           for (int k = 0; k < count; ++k) elements[k] = source[k];
