@@ -30,9 +30,11 @@ class ItemReader {
   explicit ItemReader(const std::string& bytes) : bytes_(bytes) {}
 
   bool Header() {
-    if (bytes_.size() < 8 || bytes_.compare(0, 4, "RVTA") != 0 || U32(4) != 1)
+    static const std::string kSignature("\x89RVTA\r\n\x1A\n", 9);
+    if (bytes_.size() < 13 || bytes_.compare(0, 9, kSignature) != 0 ||
+        U32(9) != 1)
       return false;
-    pos_ = 8;
+    pos_ = 13;
     return true;
   }
 

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr std::size_t kLongest = 40;
-constexpr std::uint64_t kFirstTextByte = 8 + 5;  // header, then kind + length
+constexpr std::uint64_t kFirstTextByte = 13 + 5;  // header, then kind + length
 constexpr char kGuard = 0x5A;
 
 // Texts of `length` bytes, none of them NUL.

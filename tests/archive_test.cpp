@@ -26,13 +26,17 @@ using ruvo_test::Failure;
 // The archive buffers 64 KiB; several sizes below sit around that.
 constexpr std::size_t kArchiveBuffer = 64 * 1024;
 
+// The header's signature and version; the first item starts at kH.
+const std::string kSignature("\x89RVTA\r\n\x1A\n", 9);
+constexpr std::uint64_t kH = 13;
+
 std::string Le32(std::uint32_t v) {
   std::string s;
   for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
   return s;
 }
 
-std::string Header() { return std::string("RVTA") + Le32(1); }
+std::string Header() { return kSignature + Le32(1); }
 
 std::string TextItem(const std::string& text) {
   return "S" + Le32(static_cast<std::uint32_t>(text.size())) + text;
@@ -169,10 +173,10 @@ TEST(ArchiveFormat, GoldenBytes) {
     archive.Flush();
   }
   const std::string expected(
-      "RVTA\x01\x00\x00\x00"
+      "\x89RVTA\r\n\x1A\n\x01\x00\x00\x00"
       "S\x02\x00\x00\x00hi"
       "I\x04\x03\x02\x01",
-      8 + 7 + 5);
+      13 + 7 + 5);
   EXPECT_EQ(out.str(), expected);
 }
 
@@ -219,12 +223,15 @@ TEST(ArchiveRoundTrip, MixedItems) {
 TEST(ArchiveRoundTrip, TextsAroundAndBeyondTheBuffer) {
   const std::size_t sizes[] = {
       0,
-      kArchiveBuffer - 18,  // header, int and text fill the buffer exactly
-      kArchiveBuffer - 19,  // ...leave 1, 2, 4 and 5 bytes for the integer
-      kArchiveBuffer - 20,
-      kArchiveBuffer - 22,
-      kArchiveBuffer - 23,
-      kArchiveBuffer - 17,
+      // Header, int and text fill the buffer exactly...
+      kArchiveBuffer - kH - 10,
+      // ...leave 1, 2, 4 and 5 bytes for the integer...
+      kArchiveBuffer - kH - 11,
+      kArchiveBuffer - kH - 12,
+      kArchiveBuffer - kH - 14,
+      kArchiveBuffer - kH - 15,
+      // ...or overrun it by one byte.
+      kArchiveBuffer - kH - 9,
       kArchiveBuffer - 5,  // the text item alone fills the buffer
       kArchiveBuffer - 4,
       kArchiveBuffer,
@@ -291,60 +298,61 @@ std::vector<DamageCase> DamageCases() {
   return {
       {"empty stream", "", "", "end of data while reading the archive header",
        0},
-      {"truncated header", std::string("RVTA\x01\x00", 6), "",
+      {"truncated signature", kSignature.substr(0, 6), "",
        "end of data while reading the archive header", 6},
-      {"bad magic", "RVTX" + Le32(1), "", "not an archive (bad magic)", 0},
-      {"bad version", "RVTA" + Le32(2), "",
-       "unsupported archive format version 2", 4},
-      {"version stored big-endian", "RVTA" + std::string("\0\0\0\x01", 4), "",
-       "unsupported archive format version 16777216", 4},
+      {"truncated version", kSignature + std::string("\x01\x00", 2), "",
+       "end of data while reading the archive header", 11},
+      {"bad version", kSignature + Le32(2), "",
+       "unsupported archive format version 2", 9},
+      {"version stored big-endian", kSignature + std::string("\0\0\0\x01", 4),
+       "", "unsupported archive format version 16777216", 9},
       {"end of data at an item", h, "T",
-       "end of data while reading the kind of the next item", 8},
-      {"unknown kind", h + "X" + Le32(0), "T", "unknown item kind 0x58", 8},
+       "end of data while reading the kind of the next item", kH},
+      {"unknown kind", h + "X" + Le32(0), "T", "unknown item kind 0x58", kH},
       {"unknown kind NUL", h + std::string(5, '\0'), "I",
-       "unknown item kind 0x00", 8},
-      {"unknown kind high byte", h + "\xFF", "I", "unknown item kind 0xFF", 8},
-      {"lower-case kind", h + "s" + Le32(0), "T", "unknown item kind 0x73", 8},
+       "unknown item kind 0x00", kH},
+      {"unknown kind high byte", h + "\xFF", "I", "unknown item kind 0xFF", kH},
+      {"lower-case kind", h + "s" + Le32(0), "T", "unknown item kind 0x73", kH},
       {"text expected, integer found", h + IntItem(1), "T",
-       "expected a text item, found an integer item", 8},
+       "expected a text item, found an integer item", kH},
       {"integer expected, text found", h + TextItem("ab"), "I",
-       "expected an integer item, found a text item", 8},
+       "expected an integer item, found a text item", kH},
       {"wrong kind after items", h + IntItem(5) + TextItem("ab") + IntItem(6),
-       "ITT", "expected a text item, found an integer item", 20},
+       "ITT", "expected a text item, found an integer item", kH + 12},
       {"wrong kind in a truncated item", h + "I\x01", "T",
-       "expected a text item, found an integer item", 8},
+       "expected a text item, found an integer item", kH},
       {"length just above 0x7FFFFFFF", h + "S" + Le32(0x80000000u), "T",
-       "damaged text length 0x80000000", 9},
+       "damaged text length 0x80000000", kH + 1},
       {"length 0xFFFFFFFF", h + "S" + Le32(0xFFFFFFFFu) + "abc", "T",
-       "damaged text length 0xFFFFFFFF", 9},
+       "damaged text length 0xFFFFFFFF", kH + 1},
       {"length 0x7FFFFFFF is only too long for the buffer",
        h + "S" + Le32(0x7FFFFFFFu), "T",
-       "text of 2147483647 bytes does not fit a buffer of 300000 bytes", 8},
+       "text of 2147483647 bytes does not fit a buffer of 300000 bytes", kH},
       {"text holding a NUL", h + TextItem(std::string("a\0b", 3)), "T",
-       "stored text holds a NUL byte", 14},
+       "stored text holds a NUL byte", kH + 6},
       {"text larger than the buffer holding a NUL", h + TextItem(big_with_nul),
-       "T", "stored text holds a NUL byte", 13 + 70000},
+       "T", "stored text holds a NUL byte", kH + 5 + 70000},
       {"text needing a refill holding a NUL",
        h + TextItem(Pattern(60000)) + TextItem(second_with_nul), "TT",
-       "stored text holds a NUL byte", 8 + 60005 + 5 + 9000},
+       "stored text holds a NUL byte", kH + 60005 + 5 + 9000},
       {"end of data in a length", h + std::string("S\x01\x00", 3), "T",
-       "end of data while reading the length of a text item", 11},
+       "end of data while reading the length of a text item", kH + 3},
       {"end of data in a text", h + "S" + Le32(5) + "ab", "T",
-       "end of data while reading a text of 5 bytes", 15},
+       "end of data while reading a text of 5 bytes", kH + 7},
       {"end of data in a text larger than the buffer",
        h + "S" + Le32(100000) + Pattern(10), "T",
-       "end of data while reading a text of 100000 bytes", 23},
+       "end of data while reading a text of 100000 bytes", kH + 15},
       {"end of data in an integer", h + "I\x01\x02", "I",
-       "end of data while reading an integer item", 11},
+       "end of data while reading an integer item", kH + 3},
       {"end of data after a text larger than the buffer",
        h + TextItem(Pattern(200000)), "TI",
-       "end of data while reading the kind of the next item", 200013},
+       "end of data while reading the kind of the next item", kH + 200005},
       {"wrong kind after a text larger than the buffer",
        h + TextItem(Pattern(200000)) + IntItem(1), "TT",
-       "expected a text item, found an integer item", 200013},
+       "expected a text item, found an integer item", kH + 200005},
       {"wrong kind after many refills", h + many_ints + IntItem(0),
        std::string(20000, 'I') + "T",
-       "expected a text item, found an integer item", 8 + 100000},
+       "expected a text item, found an integer item", kH + 100000},
   };
 }
 
@@ -418,23 +426,23 @@ TEST(ArchiveMisuse, RefusedLoadsLeaveThePosition) {
 
   ExpectThrows(
       archive, [&] { archive.ReadString(buffer, 5); },
-      "text of 5 bytes does not fit a buffer of 5 bytes", 8);
+      "text of 5 bytes does not fit a buffer of 5 bytes", kH);
   EXPECT_EQ(buffer[0], '#') << "a refused load wrote into the buffer";
   ExpectThrows(
       archive, [&] { archive >> value; },
-      "expected an integer item, found a text item", 8);
+      "expected an integer item, found a text item", kH);
   EXPECT_EQ(value, 99);
   EXPECT_STREQ(archive.ReadString(buffer, 6), "hello");
 
   ExpectThrows(
       archive, [&] { archive.ReadString(buffer, sizeof buffer); },
-      "expected a text item, found an integer item", 18);
+      "expected a text item, found an integer item", kH + 10);
   archive >> value;
   EXPECT_EQ(value, 7);
 
   ExpectThrows(
       archive, [&] { archive.ReadString(buffer, 1); },
-      "does not fit a buffer of 1 bytes", 23);
+      "does not fit a buffer of 1 bytes", kH + 15);
   EXPECT_STREQ(archive.ReadString(buffer, 6), "world");
 }
 
@@ -465,7 +473,7 @@ TEST(ArchiveMisuse, TextAndItsNulMustFitTheBuffer) {
           archive, [&] { archive.ReadString(buffer.data(), c.size); },
           "text of " + std::to_string(c.text) +
               " bytes does not fit a buffer of " + std::to_string(c.size),
-          8);
+          kH);
       EXPECT_EQ(buffer[0], '#');
       archive.ReadString(buffer.data(), c.size + 1);
       EXPECT_EQ(std::string(buffer.data()), text);
@@ -483,10 +491,11 @@ TEST(ArchiveMisuse, LoadCallsOnAStoringArchive) {
   int value = 3;
   ExpectThrows(
       archive, [&] { archive.ReadString(buffer, sizeof buffer); },
-      "load call on a storing archive", 8);
+      "load call on a storing archive", kH);
   archive.WriteString("ab");
   ExpectThrows(
-      archive, [&] { archive >> value; }, "load call on a storing archive", 15);
+      archive, [&] { archive >> value; }, "load call on a storing archive",
+      kH + 7);
   EXPECT_EQ(value, 3);
   archive << value;
   archive.Flush();
@@ -498,11 +507,12 @@ TEST(ArchiveMisuse, StoreCallsOnALoadingArchive) {
   OvRTArchive archive(in);
   ExpectThrows(
       archive, [&] { archive.WriteString("x"); },
-      "store call on a loading archive", 8);
+      "store call on a loading archive", kH);
   char buffer[8];
   EXPECT_STREQ(archive.ReadString(buffer, sizeof buffer), "ab");
   ExpectThrows(
-      archive, [&] { archive << 1; }, "store call on a loading archive", 15);
+      archive, [&] { archive << 1; }, "store call on a loading archive",
+      kH + 7);
   int value = 0;
   archive >> value;
   EXPECT_EQ(value, 3);
@@ -514,7 +524,7 @@ TEST(ArchiveMisuse, NullArguments) {
   {
     OvRTArchive archive(out);
     ExpectThrows(
-        archive, [&] { archive.WriteString(nullptr); }, "null text", 8);
+        archive, [&] { archive.WriteString(nullptr); }, "null text", kH);
     archive.WriteString("ok");
     archive.Flush();
   }
@@ -522,9 +532,9 @@ TEST(ArchiveMisuse, NullArguments) {
   OvRTArchive archive(in);
   char buffer[8];
   ExpectThrows(
-      archive, [&] { archive.ReadString(nullptr, 8); }, "null buffer", 8);
+      archive, [&] { archive.ReadString(nullptr, 8); }, "null buffer", kH);
   ExpectThrows(
-      archive, [&] { archive.ReadString(buffer, 0); }, "size 0", 8);
+      archive, [&] { archive.ReadString(buffer, 0); }, "size 0", kH);
   EXPECT_STREQ(archive.ReadString(buffer, sizeof buffer), "ok");
 }
 
@@ -536,13 +546,13 @@ TEST(ArchiveLastError, EmptyUntilAFailureThenKeptAcrossSuccesses) {
   archive >> value;
   EXPECT_STREQ(archive.GetLastError(), "");
   const std::string first = ExpectThrows(
-      archive, [&] { archive.WriteString("x"); }, "store call", 13);
+      archive, [&] { archive.WriteString("x"); }, "store call", kH + 5);
   archive >> value;
   EXPECT_EQ(archive.GetLastError(), first);
   char buffer[4];
   ExpectThrows(
       archive, [&] { archive.ReadString(buffer, 4); },
-      "end of data while reading the kind of the next item", 18);
+      "end of data while reading the kind of the next item", kH + 10);
 }
 
 // ---------------------------------------------------------------- streams
@@ -638,11 +648,12 @@ TEST(ArchiveStreams, WriteFailingAtAnyByteIsReported) {
 TEST(ArchiveStreams, WriteFailingAroundALargeText) {
   const std::vector<Item> items = {"abc", Pattern(70000), 42};
   const std::size_t total = Encode(items).size();
-  // 21 bytes are buffered ahead of the large text, which goes straight to
-  // the stream; the integer follows on Flush.
-  for (std::size_t k :
-       {std::size_t{0}, std::size_t{20}, std::size_t{21}, std::size_t{22},
-        std::size_t{40000}, total - 6, total - 5, total - 1}) {
+  // The header and "abc" (kH + 8 bytes) and the large text's head are
+  // buffered ahead of its bytes, which go straight to the stream; the
+  // integer follows on Flush.
+  const std::size_t ahead = kH + 8 + 5;
+  for (std::size_t k : {std::size_t{0}, ahead - 1, ahead, ahead + 1,
+                        std::size_t{40000}, total - 6, total - 5, total - 1}) {
     for (Failure failure : {Failure::kStop, Failure::kThrow}) {
       SCOPED_TRACE("sink takes " + std::to_string(k) + " bytes");
       StoreOnFailingSink(items, k, failure);
@@ -656,7 +667,7 @@ TEST(ArchiveStreams, FailingSyncIsReported) {
   OvRTArchive archive(out);
   archive.WriteString("abc");
   ExpectThrows(
-      archive, [&] { archive.Flush(); }, "flush of the stream failed", 16);
+      archive, [&] { archive.Flush(); }, "flush of the stream failed", kH + 8);
   EXPECT_EQ(sink.bytes(), Encode({"abc"}));
   EXPECT_TRUE(out.bad());
 }
@@ -701,7 +712,11 @@ TEST(ArchiveStreams, ReadFailingAtAnyByteIsReported) {
         ADD_FAILURE() << "loaded past the end";
       } catch (const OvRTArchiveError& e) {
         const std::string what = e.what();
-        if (failure == Failure::kStop || k == bytes.size()) {
+        if (failure == Failure::kStop && k == 7) {
+          // Data that ends where the signature's Ctrl-Z is, is what a
+          // Windows text-mode read delivers.
+          ExpectError(e, "the data ends at its Ctrl-Z byte", k);
+        } else if (failure == Failure::kStop || k == bytes.size()) {
           ExpectError(e, "end of data", k);
         } else {
           EXPECT_NE(what.find("read from the stream failed (device error"),
@@ -740,9 +755,9 @@ TEST(ArchiveStreams, LoaderLeavesASeekableStreamAfterTheLastItem) {
   };
   const std::string prefix = "PREFIX";
   const std::vector<Item> items = {"one", 2, Pattern(100000), "four"};
-  std::vector<std::uint64_t> ends = {8};  // archive offset after each item
+  std::vector<std::uint64_t> ends = {kH};  // archive offset after each item
   for (const Item& item : items) {
-    ends.push_back(ends.back() + Encode({item}).size() - 8);
+    ends.push_back(ends.back() + Encode({item}).size() - kH);
   }
   for (const auto& s : streams) {
     for (std::size_t count = 0; count <= items.size(); ++count) {
@@ -766,8 +781,9 @@ TEST(ArchiveStreams, LoaderLeavesASeekableStreamAfterTheLastItem) {
                 prefix.size() + ends[count]);
       std::string rest(4, '\0');
       stream->read(&rest[0], 4);
-      EXPECT_EQ(rest, count < items.size() ? Encode({items[count]}).substr(8, 4)
-                                           : "TAIL");
+      EXPECT_EQ(rest, count < items.size()
+                          ? Encode({items[count]}).substr(kH, 4)
+                          : "TAIL");
     }
   }
   std::remove(file.c_str());
@@ -780,12 +796,12 @@ TEST(ArchiveStreams, OffsetsCountFromTheArchiveNotTheStream) {
     OvRTArchive archive(static_cast<std::ostream&>(stream));
     archive << 1;
     ExpectThrows(
-        archive, [&] { Apply(archive, 'I'); }, "load call", 13);
+        archive, [&] { Apply(archive, 'I'); }, "load call", kH + 5);
   }
   stream.seekg(6);
   OvRTArchive archive(static_cast<std::istream&>(stream));
   ExpectThrows(
-      archive, [&] { Apply(archive, 'T'); }, "expected a text item", 8);
+      archive, [&] { Apply(archive, 'T'); }, "expected a text item", kH);
 }
 
 TEST(ArchiveStreams, LoaderOnAStreamThatCannotSeek) {

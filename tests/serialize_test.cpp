@@ -16,6 +16,9 @@ using ruvo_test::StoredBytes;
 
 using Item = std::variant<std::string, int>;
 
+// The archive's signature and format version come before the first item.
+constexpr std::size_t kHeaderSize = 13;
+
 // Raw archive bytes holding exactly `items`.
 std::string archiveOf(const std::vector<Item>& items) {
   std::ostringstream out;
@@ -287,7 +290,7 @@ TEST(Serialize, LargeCountsLoadWhenTheDataBacksThem) {
 
     // Cut the end marker off: every tag is in, and the load still fails.
     const std::string endMarker =
-        archiveOf({std::string("<EndTagArray>")}).substr(8);
+        archiveOf({std::string("<EndTagArray>")}).substr(kHeaderSize);
     bytes.resize(bytes.size() - endMarker.size());
     OvTagArray cut;
     EXPECT_FALSE(load(cut, bytes));
@@ -299,12 +302,12 @@ TEST(Serialize, LargeCountsLoadWhenTheDataBacksThem) {
 TEST(Serialize, EveryTruncationFailsWithMinusOne) {
   OvTagArray tags = sample(3, "cut");
   const std::string bytes = StoredBytes(tags);
-  for (std::size_t size = 8; size < bytes.size(); ++size) {
+  for (std::size_t size = kHeaderSize; size < bytes.size(); ++size) {
     SCOPED_TRACE(size);
     OvTagArray loaded;
     EXPECT_FALSE(load(loaded, bytes.substr(0, size)));
   }
-  for (std::size_t size = 0; size < 8; ++size) {
+  for (std::size_t size = 0; size < kHeaderSize; ++size) {
     std::istringstream in(bytes.substr(0, size));
     EXPECT_THROW(OvRTArchive ar(in), OvRTArchiveError);
   }

@@ -4,9 +4,13 @@
 // A storing archive is made on an std::ostream and appends items to it; a
 // loading archive is made on an std::istream and reads the items back in the
 // order they were stored. A file archive is an std::ofstream/std::ifstream
-// (opened in binary mode), a memory archive an std::stringstream. The byte
-// format is described in docs/archive-format.md: a header, then each item
-// marked with its kind; integers are 32-bit little-endian on every host.
+// opened with std::ios::binary; a memory archive is an std::ostringstream to
+// store and an std::istringstream to load (an std::stringstream is both, so
+// the constructor would be ambiguous). The byte format is described in
+// docs/archive-format.md: a header, then each item marked with its kind;
+// integers are 32-bit little-endian on every host. The header's signature
+// shows whether a text-mode stream converted line ends, and a loading
+// archive refuses such bytes with a message that says "text mode".
 //
 // Every failure throws OvRTArchiveError, whose message names the fault and
 // the byte offset (counted from the first byte of the archive's header).
@@ -50,7 +54,8 @@ class RUVO_RTARCHIVE_EXPORT OvRTArchive {
   // Throws OvRTArchiveError when `out` is already in a failed state.
   explicit OvRTArchive(std::ostream& out);
   // A loading archive on `in`; reads and checks the header. `in` must
-  // outlive it. Throws OvRTArchiveError on a missing or damaged header.
+  // outlive it. Throws OvRTArchiveError on a missing or damaged header,
+  // naming text mode when a text-mode stream changed it.
   explicit OvRTArchive(std::istream& in);
   // A storing archive flushes what it still holds; a failure then is kept
   // in GetLastError() (a destructor cannot throw): call Flush() to see it.

@@ -2,6 +2,7 @@
 // is in docs/archive-format.md.
 #include "OvRTArchive.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <istream>
@@ -26,11 +27,16 @@ namespace {
 static_assert(sizeof(int) == 4, "integer items are 32 bits");
 
 constexpr std::size_t kBufferSize = 64 * 1024;
-constexpr std::size_t kHeaderSize = 8;
+// The signature, as PNG's: a byte with the high bit set, the name, CR LF,
+// Ctrl-Z and LF. Every conversion a text-mode stream makes changes it in a
+// way of its own (see BadSignature), so such damage is named at the open.
+constexpr char kSignature[] = "\x89RVTA\r\n\x1A\n";
+constexpr std::size_t kSignatureSize = sizeof kSignature - 1;
+constexpr std::size_t kNameEnd = 5;  // the high-bit byte and "RVTA"
+constexpr std::size_t kHeaderSize = kSignatureSize + 4;  // then the version
 constexpr std::size_t kItemHeadSize = 5;  // kind byte + 32-bit field
 constexpr std::uint32_t kMaxTextLength = 0x7FFFFFFFu;
 constexpr std::uint32_t kFormatVersion = 1;
-constexpr char kMagic[4] = {'R', 'V', 'T', 'A'};
 constexpr char kTextKind = 'S';
 constexpr char kIntKind = 'I';
 
@@ -258,15 +264,64 @@ struct OvRTArchive::Impl {
   }
 
   void ReadHeader() {
-    if (Fill(kHeaderSize) < kHeaderSize) EndOfData("the archive header");
-    if (std::memcmp(buf, kMagic, sizeof kMagic) != 0) {
-      Spend("not an archive (bad magic)", 0);
+    const std::size_t got = Fill(kHeaderSize);
+    if (got < kSignatureSize ||
+        std::memcmp(buf, kSignature, kSignatureSize) != 0) {
+      BadSignature(got);
     }
-    const std::uint32_t version = GetU32(buf + 4);
+    if (got < kHeaderSize) EndOfData("the archive header");
+    const std::uint32_t version = GetU32(buf + kSignatureSize);
     if (version != kFormatVersion) {
-      Spend("unsupported archive format version " + std::to_string(version), 4);
+      Spend("unsupported archive format version " + std::to_string(version),
+            kSignatureSize);
     }
     pos = kHeaderSize;
+  }
+
+  // The `got` bytes at the front of buf are not the whole signature. With
+  // the name in place, the damage to the line-end bytes says which text-mode
+  // conversion was made: LF to CR LF on writing, CR LF to LF on reading (and
+  // a Windows text-mode read ends the data at the Ctrl-Z).
+  [[noreturn]] RUVO_COLD void BadSignature(std::size_t got) {
+    const std::string found(buf, got);
+    const std::string expected(kSignature, std::min(got, kSignatureSize));
+    const bool named = got >= kNameEnd && found.compare(1, 4, "RVTA") == 0;
+    if (named && found[0] == '\x09') {
+      Spend(
+          "archive copied in text mode: its first byte lost its high bit "
+          "(copy the file as binary)",
+          0);
+    }
+    if (!named || found[0] != kSignature[0]) {
+      if (found == expected) EndOfData("the archive header");
+      Spend("not an archive (bad magic)", 0);
+    }
+    const std::string line_ends = found.substr(kNameEnd);
+    if (line_ends.compare(0, 3, "\r\r\n") == 0) {
+      Spend(
+          "archive stored in text mode: its LF bytes became CR LF (store "
+          "archives through streams opened with std::ios::binary)",
+          kNameEnd + 1);
+    }
+    if (line_ends.compare(0, 1, "\n") == 0) {
+      Spend(
+          "archive read in text mode: its CR LF bytes became LF (open the "
+          "stream with std::ios::binary)",
+          kNameEnd);
+    }
+    if (line_ends == "\r\n") {
+      Spend(
+          "archive read in text mode: the data ends at its Ctrl-Z byte "
+          "(open the stream with std::ios::binary)",
+          got);
+    }
+    if (found == expected) EndOfData("the archive header");
+    std::size_t differs = kNameEnd;
+    while (found[differs] == kSignature[differs]) ++differs;
+    Spend(
+        "archive header damaged as text mode damages it: its line-end "
+        "bytes were changed (open the stream with std::ios::binary)",
+        differs);
   }
 
   // The text's head at pos is checked; reads the payload when it is not
@@ -379,8 +434,8 @@ OvRTArchive::OvRTArchive(std::ostream& out) {
   CheckStream(out);
   m_impl.reset(new Impl(out, true));
   Impl& a = *m_impl;
-  std::memcpy(a.buf, kMagic, sizeof kMagic);
-  PutU32(a.buf + 4, kFormatVersion);
+  std::memcpy(a.buf, kSignature, kSignatureSize);
+  PutU32(a.buf + kSignatureSize, kFormatVersion);
   a.pos = kHeaderSize;
 }
 

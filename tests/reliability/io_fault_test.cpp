@@ -150,7 +150,7 @@ std::size_t itemsBefore(const std::vector<std::size_t>& itemEnds,
 // the version, the count, each text, the end marker.
 std::vector<std::size_t> itemEndsOf(const std::vector<std::string>& texts) {
   std::vector<std::size_t> ends;
-  std::size_t at = 8;
+  std::size_t at = 13;  // the archive header
   auto add = [&](std::size_t size) { ends.push_back(at += size); };
   add(5 + 15);
   add(5);
@@ -232,7 +232,7 @@ void loadCutShort(int count, const std::vector<LoadFault>& faults,
           EXPECT_EQ(failure, -1);
         }
       } catch (const OvRTArchiveError&) {
-        ASSERT_TRUE(k < 8 || fault.failure == Failure::kThrow);
+        ASSERT_TRUE(k < 13 || fault.failure == Failure::kThrow);
       }
       ASSERT_EQ(loaded, k >= bytes.size());
       EXPECT_EQ(TextsOf(sharer), old);

@@ -3,7 +3,7 @@
 # Fixtures in data/: tiny.tsv lists three tags whose longest model name,
 # DCS name and units differ in length (9, 11, 6); tiny.tags is its archive
 # and tiny.dump its dump. The damaged archives are tiny.tags altered:
-#   truncated.tags       cut after 40 bytes, inside the first text's length
+#   truncated.tags       cut after 45 bytes, inside the first text's length
 #   bad_magic.tags       first byte "X"
 #   newer_version.tags   layout version 2
 #   negative_count.tags  tag count -1
@@ -101,23 +101,23 @@ tool_case(check.bytes_after_the_array RUN check @DATA@/trailing.tags
 
 # --- damaged archives: status 1, the file and the archive's message ------
 tool_case(damaged.truncated RUN dump @DATA@/truncated.tags EXIT 1
-  STDERR "^ruvo_tagtool: [^\n]*truncated.tags: damaged tag archive: end of data [^\n]* at byte 40\n")
+  STDERR "^ruvo_tagtool: [^\n]*truncated.tags: damaged tag archive: end of data [^\n]* at byte 45\n")
 tool_case(damaged.bad_magic RUN check @DATA@/bad_magic.tags EXIT 1
   STDERR "bad_magic.tags: damaged tag archive: not an archive \\(bad magic\\) at byte 0")
 tool_case(damaged.empty RUN info @DATA@/empty.tags EXIT 1
   STDERR "empty.tags: damaged tag archive: end of data [^\n]* at byte 0")
 tool_case(damaged.text_too_long RUN check @DATA@/long_text.tags EXIT 1
-  STDERR "long_text.tags: damaged tag archive: text of 1024 bytes does not fit a buffer of 1024 bytes at byte 38")
+  STDERR "long_text.tags: damaged tag archive: text of 1024 bytes does not fit a buffer of 1024 bytes at byte 43")
 tool_case(damaged.newer_layout RUN check @DATA@/newer_version.tags EXIT 1
-  STDERR "newer_version.tags: damaged tag archive: layout version 2 is newer [^\n]* at byte 28")
+  STDERR "newer_version.tags: damaged tag archive: layout version 2 is newer [^\n]* at byte 33")
 tool_case(damaged.negative_count RUN check @DATA@/negative_count.tags EXIT 1
-  STDERR "negative_count.tags: [^\n]*negative tag count -1 at byte 33")
+  STDERR "negative_count.tags: [^\n]*negative tag count -1 at byte 38")
 tool_case(damaged.not_a_tag_array RUN check @DATA@/not_tags.tags EXIT 1
-  STDERR "not_tags.tags: [^\n]*not the start marker <StartTagArray> at byte 8")
+  STDERR "not_tags.tags: [^\n]*not the start marker <StartTagArray> at byte 13")
 tool_case(damaged.end_marker RUN check @DATA@/end_marker.tags EXIT 1
-  STDERR "end_marker.tags: [^\n]*end marker <EndTagArray> is missing at byte 133")
+  STDERR "end_marker.tags: [^\n]*end marker <EndTagArray> is missing at byte 138")
 tool_case(damaged.from_stdin RUN check - STDIN @DATA@/truncated.tags EXIT 1
-  STDERR "^ruvo_tagtool: standard input: damaged tag archive: [^\n]* at byte 40")
+  STDERR "^ruvo_tagtool: standard input: damaged tag archive: [^\n]* at byte 45")
 tool_case(damaged.missing_file RUN check @WORK@/absent.tags EXIT 1
   STDERR "absent.tags: cannot open it: ")
 tool_case(damaged.directory RUN dump @WORK@ EXIT 1
@@ -145,7 +145,7 @@ tool_case(select.bad_mask_file
   EXIT 1 STDERR "bad_mask.txt: line 3: mask entry \"yes\" is not an integer")
 tool_case(select.damaged_archive
   RUN select @DATA@/truncated.tags --mask 1 -o @WORK@/out.tags EXIT 1
-  STDERR "truncated.tags: damaged tag archive: [^\n]* at byte 40" ONLY_FILES)
+  STDERR "truncated.tags: damaged tag archive: [^\n]* at byte 45" ONLY_FILES)
 
 # --- round trips ----------------------------------------------------------
 # The example list through an archive, its dump, and an archive again: the

@@ -15,10 +15,10 @@ namespace {
 const char kStartMarker[] = "<StartTagArray>";
 const char kEndMarker[] = "<EndTagArray>";
 
-// Item sizes of the archive format (docs/archive-format.md): an 8-byte
+// Item sizes of the archive format (docs/archive-format.md): a 13-byte
 // header; a kind byte and a 32-bit length before a text; a kind byte
 // before a 32-bit integer.
-constexpr std::uint64_t kHeaderBytes = 8;
+constexpr std::uint64_t kHeaderBytes = 13;
 constexpr std::uint64_t kTextItemOverhead = 5;
 constexpr std::uint64_t kIntegerItemBytes = 5;
 
