@@ -47,6 +47,9 @@ class RUVO_TAG_EXPORT OvTag {
  private:
   friend class OvTagArray;  // moves tags between blocks while loading
 
+  // The loading half of Serialize; lets whatever stopped it through.
+  void Load(OvRTArchive& archive);
+
   std::string m_modelName;
   std::string m_dcsName;
   std::string m_units;

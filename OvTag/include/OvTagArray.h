@@ -62,7 +62,8 @@ class RUVO_TAG_EXPORT OvTagArray {
   // leaves the array as it was; one that fails later leaves it with its new
   // block, the tags read so far loaded and the rest at their defaults. Past
   // 65536 tags the block is taken only once every tag is in, so a count the
-  // data does not back also leaves the array as it was.
+  // data does not back also leaves the array as it was. OvLoadTagArray
+  // (OvTagArrayLoad.h) loads by the same code and says why a load failed.
   void Serialize(OvRTArchive& archive);
 
  protected:
@@ -70,7 +71,13 @@ class RUVO_TAG_EXPORT OvTagArray {
   static int GetVersion();
 
  private:
+  // The loading half of Serialize; stores the version read in `nVersion`.
+  // Throws what stopped it: a layout fault, the archive's error, or an
+  // allocation failure.
+  void Load(OvRTArchive& archive, int& nVersion);
   void LoadTags(OvRTArchive& archive, int count);
+  // Reaches Load for OvLoadTagArray; defined in the library only.
+  friend class OvTagArrayLoader;
 
   static int m_version;
   OvMathLA::vector<OvTag> m_tags;

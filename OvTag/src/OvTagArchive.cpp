@@ -1,12 +1,17 @@
-// Storing and loading tags and tag arrays through an OvRTArchive.
+// Storing and loading tags and tag arrays through an OvRTArchive, and the
+// explained load of OvTagArrayLoad.h.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <utility>
 
 #include "OvRTArchive.h"
 #include "OvTag.h"
 #include "OvTagArray.h"
+#include "OvTagArrayLoad.h"
 
 namespace {
 const char kStartMarker[] = "<StartTagArray>";
@@ -25,10 +30,22 @@ void assignLoaded(std::string& field, const char* text) {
   field = std::string(text);
 }
 
-void readMarker(OvRTArchive& archive, const char* expected) {
+// A stored array that breaks the layout. Serialize turns it into -1 as it
+// does every failure; OvLoadTagArray reports it.
+struct LayoutFault {
+  std::string message;
+  std::uint64_t offset;  // the first byte of the offending item
+};
+
+void readMarker(OvRTArchive& archive, const char* expected, const char* fault) {
+  const std::uint64_t at = archive.GetPosition();
   char szaIgnore[20];
   archive.ReadString(szaIgnore, sizeof szaIgnore);
-  if (std::strcmp(szaIgnore, expected) != 0) throw -1;
+  if (std::strcmp(szaIgnore, expected) != 0) throw LayoutFault{fault, at};
+}
+
+std::string atByte(const std::string& message, std::uint64_t offset) {
+  return message + " at byte " + std::to_string(offset);
 }
 }  // namespace
 
@@ -43,17 +60,21 @@ void OvTag::Serialize(OvRTArchive& archive) {
       archive.WriteString(m_dcsName.c_str());
       archive.WriteString(m_units.c_str());
     } else {
-      char buffer[1024];
-      archive.ReadString(buffer, sizeof buffer);
-      assignLoaded(m_modelName, buffer);
-      archive.ReadString(buffer, sizeof buffer);
-      assignLoaded(m_dcsName, buffer);
-      archive.ReadString(buffer, sizeof buffer);
-      assignLoaded(m_units, buffer);
+      Load(archive);
     }
   } catch (...) {
     throw -1;
   }
+}
+
+void OvTag::Load(OvRTArchive& archive) {
+  char buffer[1024];
+  archive.ReadString(buffer, sizeof buffer);
+  assignLoaded(m_modelName, buffer);
+  archive.ReadString(buffer, sizeof buffer);
+  assignLoaded(m_dcsName, buffer);
+  archive.ReadString(buffer, sizeof buffer);
+  assignLoaded(m_units, buffer);
 }
 
 void OvTagArray::Serialize(OvRTArchive& archive) {
@@ -66,26 +87,82 @@ void OvTagArray::Serialize(OvRTArchive& archive) {
       for (int i = 0, n = m_tags.size(); i < n; ++i) tag[i].Serialize(archive);
       archive.WriteString(kEndMarker);
     } else {
-      readMarker(archive, kStartMarker);
       int nVersion = 0;
-      archive >> nVersion;
-      if (nVersion > GetVersion()) throw -1;
-      int TagElems = 0;
-      archive >> TagElems;
-      if (TagElems < 0) throw -1;
-      LoadTags(archive, TagElems);
-      readMarker(archive, kEndMarker);
+      Load(archive, nVersion);
     }
   } catch (...) {
     throw -1;
   }
 }
 
+void OvTagArray::Load(OvRTArchive& archive, int& nVersion) {
+  readMarker(archive, kStartMarker,
+             "the first item is not the start marker <StartTagArray>");
+  std::uint64_t at = archive.GetPosition();
+  archive >> nVersion;
+  if (nVersion > GetVersion()) {
+    throw LayoutFault{"layout version " + std::to_string(nVersion) +
+                          " is newer than the newest this library reads (" +
+                          std::to_string(GetVersion()) + ")",
+                      at};
+  }
+  at = archive.GetPosition();
+  int TagElems = 0;
+  archive >> TagElems;
+  if (TagElems < 0) {
+    throw LayoutFault{"negative tag count " + std::to_string(TagElems), at};
+  }
+  LoadTags(archive, TagElems);
+  readMarker(archive, kEndMarker, "the end marker <EndTagArray> is missing");
+}
+
+class OvTagArrayLoader {
+ public:
+  static void Load(OvTagArray& tags, OvRTArchive& archive, int& version) {
+    tags.Load(archive, version);
+  }
+};
+
+OvTagArrayLoadReport OvLoadTagArray(OvRTArchive& archive, OvTagArray& tags) {
+  OvTagArrayLoadReport report;
+  try {
+    try {
+      OvTagArrayLoader::Load(tags, archive, report.layoutVersion);
+      report.loaded = true;
+      return report;
+    } catch (const LayoutFault& fault) {
+      report.errorOffset = fault.offset;
+      report.error = atByte(fault.message, fault.offset);
+    } catch (const OvRTArchiveError& error) {
+      report.errorOffset = error.GetOffset();
+      report.error = error.what();
+    } catch (const std::bad_alloc&) {
+      report.errorOffset = archive.GetPosition();
+      report.error =
+          atByte("not enough memory to load the tags", report.errorOffset);
+    } catch (const std::exception& error) {
+      report.errorOffset = archive.GetPosition();
+      report.error = atByte(error.what(), report.errorOffset);
+    } catch (...) {
+      report.errorOffset = archive.GetPosition();
+      report.error = atByte("the load failed", report.errorOffset);
+    }
+  } catch (...) {
+    // Not even the message could be built; a text this short fits in the
+    // string itself.
+    try {
+      report.error = "out of memory";
+    } catch (...) {
+    }
+  }
+  return report;
+}
+
 void OvTagArray::LoadTags(OvRTArchive& archive, int count) {
   if (count <= kTrustedTagCount) {
     SetTagCount(count);
     OvTag* tag = m_tags.data();
-    for (int i = 0; i < count; ++i) tag[i].Serialize(archive);
+    for (int i = 0; i < count; ++i) tag[i].Load(archive);
     return;
   }
 
@@ -109,7 +186,7 @@ void OvTagArray::LoadTags(OvRTArchive& archive, int count) {
       }
       block = larger;
     }
-    block.data()[loaded].Serialize(archive);
+    block.data()[loaded].Load(archive);
   }
   m_tags = block;
 }

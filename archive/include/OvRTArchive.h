@@ -67,6 +67,10 @@ class RUVO_RTARCHIVE_EXPORT OvRTArchive {
   // True for a storing archive, false for a loading one.
   bool IsStoring() const;
 
+  // Offset of the next item to store or load, counted from the first byte
+  // of the header (as error offsets are).
+  std::uint64_t GetPosition() const noexcept;
+
   // Appends the NUL-terminated `text` as the next item.
   void WriteString(const char* text);
 

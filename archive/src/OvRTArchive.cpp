@@ -472,6 +472,10 @@ OvRTArchive::~OvRTArchive() {
 
 bool OvRTArchive::IsStoring() const { return m_impl->storing; }
 
+std::uint64_t OvRTArchive::GetPosition() const noexcept {
+  return m_impl->Position();
+}
+
 void OvRTArchive::WriteString(const char* text) {
   Impl& a = *m_impl;
   if (a.spent) a.Rethrow();
