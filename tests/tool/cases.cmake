@@ -49,7 +49,7 @@ tool_case(help.tool RUN --help
   STDOUT "\n  info  " STDOUT "\n  select  " STDOUT "\n  check  "
   STDOUT "Exit status: 0 success, 1 damaged or refused data, 2 usage error")
 tool_case(help.import RUN import --help
-  STDOUT "^usage: ruvo_tagtool import LIST -o ARCHIVE\n")
+  STDOUT "^usage: ruvo_tagtool import LIST -o ARCHIVE \\[--format csv\\|tsv\\]\n")
 tool_case(help.dump RUN dump -h STDOUT "^usage: ruvo_tagtool dump ARCHIVE\n")
 tool_case(help.info RUN help info STDOUT "^usage: ruvo_tagtool info ARCHIVE\n")
 tool_case(help.select RUN select --help

@@ -42,7 +42,10 @@ Arguments parseArguments(const std::vector<std::string>& args,
     if (parsed.has(option->name))
       throw UsageError(option->name + " given more than once");
 
-    if (inlineValue) {
+    if (option->flag) {
+      if (inlineValue) throw UsageError(word + " takes no value");
+      parsed.values[option->name] = "";
+    } else if (inlineValue) {
       parsed.values[option->name] = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
       parsed.values[option->name] = args[++i];

@@ -9,15 +9,17 @@
 namespace tagtool {
 
 // An option that takes a value: "--name VALUE", "--name=VALUE", or with a
-// short alias "-o VALUE".
+// short alias "-o VALUE"; or, with `flag`, one that takes none ("--bom").
 struct OptionSpec {
   std::string name;   // e.g. "--output"
   std::string alias;  // e.g. "-o"; may be empty
+  bool flag = false;
 };
 
 struct Arguments {
   std::vector<std::string> operands;
-  std::map<std::string, std::string> values;  // by OptionSpec::name
+  std::map<std::string, std::string>
+      values;  // by OptionSpec::name; "" for a flag
   bool help = false;
 
   bool has(const std::string& name) const { return values.count(name) != 0; }

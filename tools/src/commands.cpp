@@ -7,9 +7,12 @@
 #include "OvTagArray.h"
 #include "errors.h"
 #include "files.h"
+#include "list_writer.h"
 #include "mask.h"
 #include "tag_archive.h"
 #include "tag_list.h"
+#include "tag_review.h"
+#include "tag_source.h"
 
 namespace tagtool {
 
@@ -18,6 +21,9 @@ namespace {
 const OptionSpec kOutput{"--output", "-o"};
 const OptionSpec kMask{"--mask", ""};
 const OptionSpec kMaskFile{"--mask-file", ""};
+const OptionSpec kFormat{"--format", ""};
+const OptionSpec kEncoding{"--encoding", ""};
+const OptionSpec kBom{"--bom", "", true};
 
 const std::string& onlyOperand(const Arguments& args, const char* what) {
   if (args.operands.size() != 1)
@@ -40,11 +46,70 @@ void printLines(const std::string& text) {
   writeOutput("-", [&text](std::ostream& out) { out << text; });
 }
 
+// How the lists named on the command line are read (--format, --encoding).
+ListReading listReading(const Arguments& args) {
+  ListReading reading;
+  if (args.has(kFormat.name))
+    reading.format = listFormatNamed(args.values.at(kFormat.name));
+  if (args.has(kEncoding.name))
+    reading.encoding = encodingNamed(args.values.at(kEncoding.name));
+  return reading;
+}
+
 void runImport(const Arguments& args) {
   const std::string& list = onlyOperand(args, "LIST");
   const std::string& output = outputPath(args);
-  OvTagArray tags = readTagList(inputName(list), readInput(list));
-  storeTagArchive(output, tags);
+  const ListReading reading = listReading(args);
+  TagList read = readTagList(inputName(list), readInput(list),
+                             reading.format.value_or(listFormatFor(list)),
+                             reading.encoding);
+  read.lines = {};  // only the tags are needed from here on
+  storeTagArchive(output, read.tags);
+}
+
+void runExport(const Arguments& args) {
+  const std::string& archive = onlyOperand(args, "ARCHIVE");
+  if (!args.has(kOutput.name)) throw UsageError("missing -o LIST");
+  const std::string& output = args.values.at(kOutput.name);
+  const ListFormat format = args.has(kFormat.name)
+                                ? listFormatNamed(args.values.at(kFormat.name))
+                                : writtenFormatFor(output);
+  const bool bom = args.has(kBom.name);
+  LoadedArchive loaded = loadFile(archive);
+  checkListable(inputName(archive), loaded.tags);
+  writeOutput(output, [&](std::ostream& out) {
+    writeTagList(out, loaded.tags, format, bom);
+  });
+}
+
+// Prints a review; a review with something to report ends with status 1.
+void report(const Review& review) {
+  printLines(review.text);
+  if (!review.clean) throw Verdict{kDataFailure};
+}
+
+void runDiff(const Arguments& args) {
+  if (args.operands.size() != 2)
+    throw UsageError(args.operands.size() < 2 ? "needs OLD and NEW"
+                                              : "expects only OLD and NEW");
+  const std::string& before = args.operands[0];
+  const std::string& after = args.operands[1];
+  if (before == "-" && after == "-")
+    throw UsageError("OLD and NEW cannot both be standard input");
+  const ListReading reading = listReading(args);
+  try {
+    TagSource old = readTagSource(before, reading);
+    TagSource now = readTagSource(after, reading);
+    report(diffTags(old, now));
+  } catch (const DataError& error) {
+    throw DataError(error, kUsageFailure);  // 1 means "they differ"
+  }
+}
+
+void runLint(const Arguments& args) {
+  TagSource source =
+      readTagSource(onlyOperand(args, "INPUT"), listReading(args));
+  report(lintTags(source));
 }
 
 void runDump(const Arguments& args) {
@@ -108,24 +173,51 @@ void runCheck(const Arguments& args) {
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
       {"import",
-       "store a tab-separated list of tags as an archive",
-       "usage: ruvo_tagtool import LIST -o ARCHIVE\n"
+       "store a list of tags (CSV, tab-separated) as an archive",
+       "usage: ruvo_tagtool import LIST -o ARCHIVE [--format csv|tsv]\n"
+       "                           [--encoding cp1252|latin1]\n"
        "\n"
        "Reads the tags of LIST and stores them as the tag archive ARCHIVE.\n"
        "\n"
-       "LIST holds one tag a line in three tab-separated columns: model name,\n"
-       "DCS name, units. A first line \"Model name<TAB>DCS name<TAB>Units\"\n"
-       "(any case) is a header; blank lines are skipped; lines may end in\n"
-       "CR LF. A LIST whose first line starts with \"Name:<TAB>\" is read as\n"
-       "the output of 'ruvo_tagtool dump'. A text holds at most 1023 bytes.\n"
+       "LIST is CSV when its name ends in .csv, tab-separated text otherwise;\n"
+       "in both a field may be quoted as in RFC 4180. A first row naming the\n"
+       "columns \"Model name\", \"DCS name\" and \"Units\" (any case, in any\n"
+       "order) is a header, and other columns are then ignored; without one\n"
+       "the first three columns are those. Blank rows are skipped and texts\n"
+       "are kept byte for byte, at most 1023 bytes each. LIST is UTF-8 (a\n"
+       "byte-order mark is dropped) or UTF-16 with a byte-order mark. A LIST\n"
+       "whose first line starts with \"Name:<TAB>\" is read as the output of\n"
+       "'ruvo_tagtool dump'. docs/tag-lists.md tells the details.\n"
        "\n"
-       "ARCHIVE is replaced only once it has been written completely.\n"
+       "ARCHIVE is replaced only once it has been written completely; a\n"
+       "refused list leaves it untouched.\n"
        "\n"
        "  -o, --output ARCHIVE   where to store the tags ('-': standard "
        "output)\n"
+       "  --format csv|tsv       read LIST as CSV or tab-separated text\n"
+       "  --encoding NAME        LIST without a byte-order mark is in NAME:\n"
+       "                         utf-8 (the default), cp1252 or latin1\n"
        "  -h, --help             show this help\n",
-       {kOutput},
+       {kOutput, kFormat, kEncoding},
        runImport},
+      {"export",
+       "write the tags of an archive as a list (CSV, tab-separated)",
+       "usage: ruvo_tagtool export ARCHIVE -o LIST [--format csv|tsv] "
+       "[--bom]\n"
+       "\n"
+       "Writes the tags of ARCHIVE as the list LIST in UTF-8: the header row\n"
+       "\"Model name\", \"DCS name\", \"Units\", then a row a tag, rows "
+       "ending\n"
+       "in LF. LIST is tab-separated when its name ends in .tsv or .txt, CSV\n"
+       "otherwise; a field is quoted (RFC 4180) only where it must be. 'ruvo_\n"
+       "tagtool import' reads LIST back into the same tags.\n"
+       "\n"
+       "  -o, --output LIST   where to write the list ('-': standard output)\n"
+       "  --format csv|tsv    write CSV or tab-separated text\n"
+       "  --bom               begin with a UTF-8 byte-order mark (for Excel)\n"
+       "  -h, --help          show this help\n",
+       {kOutput, kFormat, kBom},
+       runExport},
       {"dump",
        "print every tag of an archive",
        "usage: ruvo_tagtool dump ARCHIVE\n"
@@ -172,6 +264,46 @@ const std::vector<Command>& commands() {
        "  -h, --help   show this help\n",
        {},
        runCheck},
+      {"diff",
+       "the tags added, removed and changed between two versions",
+       "usage: ruvo_tagtool diff OLD NEW [--format csv|tsv] [--encoding "
+       "NAME]\n"
+       "\n"
+       "Compares the tags of OLD and NEW, each an archive or a list (read as\n"
+       "'ruvo_tagtool import' reads it; a file whose name ends in .tags is an\n"
+       "archive). Tags are matched by model name; a name that repeats is\n"
+       "matched in order, and said so. Prints one line for each tag removed\n"
+       "(in the order of OLD), added, changed (each changed field as old "
+       "\u2192\n"
+       "new) and moved (in the order of NEW), then a summary.\n"
+       "\n"
+       "Exit status: 0 the same tags in the same order, 1 they differ, 2 a\n"
+       "usage error or an input that cannot be read.\n"
+       "\n"
+       "  --format csv|tsv   read lists as CSV or tab-separated text\n"
+       "  --encoding NAME    lists without a byte-order mark are in NAME\n"
+       "  -h, --help         show this help\n",
+       {kFormat, kEncoding},
+       runDiff},
+      {"lint",
+       "point out what looks wrong in the tags of a list or archive",
+       "usage: ruvo_tagtool lint INPUT [--format csv|tsv] [--encoding "
+       "NAME]\n"
+       "\n"
+       "Reads INPUT, an archive or a list, and prints one line for each\n"
+       "finding, with the tag's index (and line, for a list): duplicate model\n"
+       "names and DCS names, texts with spaces at either end or control\n"
+       "characters, texts that are not UTF-8, empty model names, and DCS\n"
+       "names or units that are empty or still \"Unknown\". Then a summary.\n"
+       "\n"
+       "Exit status: 0 no findings, 1 findings or an input that cannot be\n"
+       "read, 2 a usage error.\n"
+       "\n"
+       "  --format csv|tsv   read a list as CSV or tab-separated text\n"
+       "  --encoding NAME    a list without a byte-order mark is in NAME\n"
+       "  -h, --help         show this help\n",
+       {kFormat, kEncoding},
+       runLint},
   };
   return table;
 }

@@ -79,8 +79,11 @@ int runTool(const std::vector<std::string>& args) {
     return tagtool::kSuccess;
   } catch (const tagtool::UsageError& error) {
     return usageFailure(commandName, error.what(), commandName);
+  } catch (const tagtool::Verdict& verdict) {
+    return verdict.status;
   } catch (const tagtool::DataError& error) {
     std::cerr << kTool << ": " << error.what() << "\n";
+    return error.status();
   } catch (const std::bad_alloc&) {
     std::cerr << kTool << ": out of memory\n";
   } catch (const std::exception& error) {

@@ -3,131 +3,271 @@
 #include <array>
 #include <cctype>
 #include <climits>
-#include <vector>
+#include <cstring>
 
+#include "delimited_text.h"
 #include "errors.h"
 
 namespace tagtool {
 
 namespace {
 
-using Fields = std::vector<std::string>;
-using TagTexts = std::array<std::string, 3>;
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-const char* const kColumnNames[3] = {"model name", "DCS name", "units"};
+// The tag columns in the order of OvTag's texts: how a header names each
+// (compared in lower case) and how messages speak of it.
+const char* const kHeaderNames[3] = {"model name", "dcs name", "units"};
+const char* const kShownNames[3] = {"Model name", "DCS name", "Units"};
+const char* const kTextNames[3] = {"the model name", "the DCS name",
+                                   "the units"};
 
-Fields splitTabs(const std::string& line) {
-  Fields fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab - start));
-    if (tab == std::string::npos) return fields;
-    start = tab + 1;
-  }
-}
-
-bool isBlank(const std::string& line) {
-  for (char c : line)
-    if (c != ' ' && c != '\t' && c != '\r') return false;
+bool isSpaces(const Field& field) {
+  if (field.quoted) return false;
+  for (std::size_t i = 0; i < field.size; ++i)
+    if (field.text[i] != ' ' && field.text[i] != '\t') return false;
   return true;
 }
 
-std::string lowercase(std::string text) {
+std::string lowercaseTrimmed(const Field& field) {
+  std::size_t begin = 0, end = field.size;
+  while (begin < end && (field.text[begin] == ' ' || field.text[begin] == '\t'))
+    ++begin;
+  while (end > begin &&
+         (field.text[end - 1] == ' ' || field.text[end - 1] == '\t'))
+    --end;
+  std::string text(field.text + begin, end - begin);
   for (char& c : text)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
-bool isHeader(const Fields& fields) {
-  if (fields.size() < 3) return false;
-  const std::string model = lowercase(fields[0]);
-  const std::string dcs = lowercase(fields[1]);
-  const std::string units = lowercase(fields[2]);
-  return (model == "model name" || model == "model" || model == "name") &&
-         (dcs == "dcs name" || dcs == "dcs") &&
-         (units == "units" || units == "unit");
+std::size_t headerColumn(const Field& field) {
+  const std::string text = lowercaseTrimmed(field);
+  for (std::size_t k = 0; k < 3; ++k)
+    if (text == kHeaderNames[k]) return k;
+  return kNone;
 }
 
-bool isDumpLine(const std::string& line) {
-  return line.compare(0, 6, "Name:\t") == 0;
-}
-
-// A line of the library's dump: "Name:", model, "DCS Name:", dcs, "Units:",
-// units. A text holding a tab cannot be told from the labels, so such a
-// line is refused rather than guessed at.
-TagTexts dumpTexts(const Fields& fields, const std::string& where) {
-  if (fields.size() != 6 || fields[0] != "Name:" || fields[2] != "DCS Name:" ||
-      fields[4] != "Units:")
-    throw DataError(where,
-                    "not a dump line (\"Name:<TAB>model<TAB>DCS "
-                    "Name:<TAB>dcs<TAB>Units:<TAB>units\")");
-  return {fields[1], fields[3], fields[5]};
-}
-
-TagTexts columnTexts(Fields fields, const std::string& where) {
-  while (fields.size() > 3 && fields.back().empty()) fields.pop_back();
-  if (fields.size() != 3)
-    throw DataError(where, "has " + std::to_string(fields.size()) +
-                               (fields.size() == 1 ? " column" : " columns") +
-                               ", not the three of model name, DCS name and "
-                               "units");
-  return {fields[0], fields[1], fields[2]};
-}
-
-void checkTexts(const TagTexts& texts, const std::string& where) {
-  for (std::size_t k = 0; k < texts.size(); ++k) {
-    if (texts[k].find('\0') != std::string::npos)
-      throw DataError(
-          where, std::string("the ") + kColumnNames[k] + " holds a NUL byte");
-    if (texts[k].size() > kMaxTextBytes)
-      throw DataError(where, std::string("the ") + kColumnNames[k] + " is " +
-                                 std::to_string(texts[k].size()) +
-                                 " bytes long; a tag text holds at most " +
-                                 std::to_string(kMaxTextBytes));
+// A list whose first non-blank line starts "Name:<TAB>" is a dump.
+bool isDump(const std::string& text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t first = text.find_first_not_of(" \t\r", start);
+    if (first == std::string::npos) return false;
+    if (text[first] != '\n') return text.compare(first, 6, "Name:\t") == 0;
+    start = first + 1;
   }
+  return false;
 }
+
+class ListReader {
+ public:
+  ListReader(const std::string& name, bool dump) : m_name(name), m_dump(dump) {}
+
+  // Reads every record of `reader` into `texts` (three a tag) and `lines`.
+  void read(RecordReader& reader, std::vector<const char*>& texts,
+            std::vector<std::size_t>& lines) {
+    std::vector<Field> fields;
+    try {
+      while (reader.next(fields)) {
+        const std::size_t line = reader.line();
+        if (!m_columnsKnown) {
+          if (allSpaces(fields)) continue;
+          m_columnsKnown = true;
+          if (!m_dump && readHeader(fields, line)) continue;
+        }
+        if (isBlank(fields)) continue;
+        if (lines.size() == static_cast<std::size_t>(INT_MAX))
+          throw DataError(where(line), "one tag more than an array can hold");
+        addTag(fields, line, texts);
+        lines.push_back(line);
+      }
+    } catch (const RecordFault& fault) {
+      throw DataError(where(fault.line), faultText(fault));
+    }
+  }
+
+ private:
+  std::string where(std::size_t line) const {
+    return m_name + ": line " + std::to_string(line);
+  }
+
+  // How messages name column `index` (from 0).
+  std::string columnName(std::size_t index) const {
+    // Until a header says otherwise, the first three columns are the tag's.
+    for (std::size_t k = 0; k < 3; ++k)
+      if (!m_dump && m_columns[k] == index) return kTextNames[k];
+    std::string name = "column " + std::to_string(index + 1);
+    if (index < m_header.size() && !m_header[index].empty())
+      name += " (\"" + m_header[index] + "\")";
+    return name;
+  }
+
+  std::string faultText(const RecordFault& fault) const {
+    const std::string column = columnName(fault.field);
+    if (fault.kind == RecordFault::kUnclosedQuote)
+      return "the quote that opens " + column +
+             " is never closed (a quote inside a quoted field is written "
+             "\"\")";
+    return column +
+           " has text after its closing quote (a quote inside a quoted "
+           "field is written \"\")";
+  }
+
+  static bool allSpaces(const std::vector<Field>& fields) {
+    for (const Field& field : fields)
+      if (!isSpaces(field)) return false;
+    return true;
+  }
+
+  // A row with nothing but spaces in the tag columns holds no tag. Without
+  // a header any other cell would be refused, so the whole row counts.
+  bool isBlank(const std::vector<Field>& fields) const {
+    if (m_dump || m_header.empty()) return allSpaces(fields);
+    for (std::size_t column : m_columns)
+      if (column < fields.size() && !isSpaces(fields[column])) return false;
+    return true;
+  }
+
+  // Takes `fields`, the first row that is not blank, as the header when it
+  // names any tag column; the header must then name each exactly once.
+  bool readHeader(const std::vector<Field>& fields, std::size_t line) {
+    std::array<std::size_t, 3> found = {kNone, kNone, kNone};
+    bool any = false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const std::size_t k = headerColumn(fields[i]);
+      if (k == kNone) continue;
+      any = true;
+      if (found[k] != kNone)
+        throw DataError(where(line), "the header names the column \"" +
+                                         std::string(kShownNames[k]) +
+                                         "\" twice (columns " +
+                                         std::to_string(found[k] + 1) +
+                                         " and " + std::to_string(i + 1) + ")");
+      found[k] = i;
+    }
+    if (!any) return false;
+    for (std::size_t k = 0; k < 3; ++k)
+      if (found[k] == kNone)
+        throw DataError(where(line),
+                        "the header has no column \"" +
+                            std::string(kShownNames[k]) +
+                            "\" (it needs \"Model name\", \"DCS name\" and "
+                            "\"Units\")");
+    for (const Field& field : fields)
+      m_header.emplace_back(field.text, field.size);
+    m_columns = found;
+    return true;
+  }
+
+  void addTag(const std::vector<Field>& fields, std::size_t line,
+              std::vector<const char*>& texts) {
+    if (m_dump) {
+      if (fields.size() != 6 || std::strcmp(fields[0].text, "Name:") != 0 ||
+          std::strcmp(fields[2].text, "DCS Name:") != 0 ||
+          std::strcmp(fields[4].text, "Units:") != 0)
+        throw DataError(where(line),
+                        "not a dump line (\"Name:<TAB>model<TAB>DCS "
+                        "Name:<TAB>dcs<TAB>Units:<TAB>units\")");
+      m_columns = {1, 3, 5};
+    } else if (m_header.empty()) {
+      std::size_t count = fields.size();
+      while (count > 3 && fields[count - 1].size == 0) --count;
+      if (count > 3)
+        throw DataError(where(line),
+                        "has " + std::to_string(count) +
+                            " columns, not the three of model name, DCS name "
+                            "and units (with a header row naming them, other "
+                            "columns are ignored)");
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::size_t column = m_columns[k];
+      if (column >= fields.size())
+        throw DataError(where(line),
+                        "has " + std::to_string(fields.size()) +
+                            (fields.size() == 1 ? " column; " : " columns; ") +
+                            "no cell for " + kTextNames[k]);
+      const Field& field = fields[column];
+      if (std::memchr(field.text, '\0', field.size))
+        throw DataError(where(line),
+                        std::string(kTextNames[k]) + " holds a NUL byte");
+      if (field.size > kMaxTextBytes)
+        throw DataError(where(line), std::string(kTextNames[k]) + " is " +
+                                         std::to_string(field.size) +
+                                         " bytes long; a tag text holds at "
+                                         "most " +
+                                         std::to_string(kMaxTextBytes));
+    }
+    for (std::size_t k = 0; k < 3; ++k)
+      texts.push_back(fields[m_columns[k]].text);
+  }
+
+  const std::string& m_name;
+  const bool m_dump;
+  bool m_columnsKnown = false;
+  std::array<std::size_t, 3> m_columns = {0, 1, 2};
+  std::vector<std::string> m_header;  // the header's cells, if it has one
+};
 
 }  // namespace
 
-OvTagArray readTagList(const std::string& name, const std::string& text) {
-  std::vector<TagTexts> tags;
-  bool formatKnown = false;
-  bool dump = false;
-  std::size_t lineNumber = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (isBlank(line)) continue;
+bool hasSuffix(const std::string& path, const std::string& suffix) {
+  if (path.size() < suffix.size()) return false;
+  const std::size_t start = path.size() - suffix.size();
+  for (std::size_t i = 0; i < suffix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(path[start + i])) !=
+        std::tolower(static_cast<unsigned char>(suffix[i])))
+      return false;
+  return true;
+}
 
-    const std::string where = name + ": line " + std::to_string(lineNumber);
-    const Fields fields = splitTabs(line);
-    if (!formatKnown) {
-      formatKnown = true;
-      dump = isDumpLine(line);
-      if (!dump && isHeader(fields)) continue;
-    }
-    const TagTexts texts =
-        dump ? dumpTexts(fields, where) : columnTexts(fields, where);
-    checkTexts(texts, where);
-    if (tags.size() == static_cast<std::size_t>(INT_MAX))
-      throw DataError(where, "one tag more than an array can hold");
-    tags.push_back(texts);
+ListFormat listFormatFor(const std::string& path) {
+  return hasSuffix(path, ".csv") ? ListFormat::kCsv : ListFormat::kTsv;
+}
+
+ListFormat writtenFormatFor(const std::string& path) {
+  return hasSuffix(path, ".tsv") || hasSuffix(path, ".txt") ? ListFormat::kTsv
+                                                            : ListFormat::kCsv;
+}
+
+ListFormat listFormatNamed(const std::string& name) {
+  if (name == "csv") return ListFormat::kCsv;
+  if (name == "tsv") return ListFormat::kTsv;
+  throw UsageError("--format \"" + name + "\" is not one of csv, tsv");
+}
+
+TagList readTagList(const std::string& name, std::string&& bytes,
+                    ListFormat format, Encoding unmarked) {
+  std::string text = decodeList(name, std::move(bytes), unmarked);
+  const bool dump = format == ListFormat::kTsv && isDump(text);
+  const char separator = format == ListFormat::kCsv ? ',' : '\t';
+
+  // The texts stay where they are in `text`, unquoted in place, until the
+  // array is built: no second copy of the whole list.
+  TagList list;
+  std::vector<const char*> texts;
+  std::size_t rows = 1;  // at most one a line end
+  for (const char* p = text.data();
+       (p = static_cast<const char*>(
+            std::memchr(p, '\n', text.data() + text.size() - p)));
+       ++p)
+    ++rows;
+  texts.reserve(3 * rows);
+  list.lines.reserve(rows);
+  {
+    RecordReader reader(text, separator, !dump);
+    ListReader(name, dump).read(reader, texts, list.lines);
   }
 
-  OvTagArray array;
-  array.SetTagCount(static_cast<int>(tags.size()));
-  for (std::size_t i = 0; i < tags.size(); ++i) {
-    OvTag& tag = array[static_cast<int>(i)];
-    tag.SetModelName(tags[i][0].c_str());
-    tag.SetDCSName(tags[i][1].c_str());
-    tag.SetUnits(tags[i][2].c_str());
+  const std::size_t count = list.lines.size();
+  list.tags.SetTagCount(static_cast<int>(count));
+  for (std::size_t i = 0; i < count; ++i) {
+    OvTag& tag = list.tags[static_cast<int>(i)];
+    tag.SetModelName(texts[3 * i]);
+    tag.SetDCSName(texts[3 * i + 1]);
+    tag.SetUnits(texts[3 * i + 2]);
   }
-  return array;
+  return list;
 }
 
 }  // namespace tagtool

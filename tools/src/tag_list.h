@@ -1,12 +1,16 @@
-// Reading the text lists of tags that people keep: tab-separated columns
-// (model name, DCS name, units), or the library's own dump.
+// Reading the lists of tags that people keep, as spreadsheets save them:
+// CSV or tab-separated text with columns "Model name", "DCS name" and
+// "Units", or the library's own dump (docs/tag-lists.md says exactly what is
+// accepted).
 #ifndef RUVO_TAGTOOL_TAG_LIST_H
 #define RUVO_TAGTOOL_TAG_LIST_H
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "OvTagArray.h"
+#include "text_encoding.h"
 
 namespace tagtool {
 
@@ -14,15 +18,41 @@ namespace tagtool {
 // archive: each is loaded into a 1024-byte buffer with its NUL.
 constexpr std::size_t kMaxTextBytes = 1023;
 
-// The tags listed in `text`, the whole content of the list named `name`.
+enum class ListFormat { kCsv, kTsv };
+
+// Whether `path` ends in `suffix`, compared without regard to ASCII case.
+bool hasSuffix(const std::string& path, const std::string& suffix);
+
+// The format a list's file name says when it is read: CSV when it ends in
+// ".csv" (any case), tab-separated text otherwise.
+ListFormat listFormatFor(const std::string& path);
+
+// The format a list's file name says when it is written: tab-separated
+// text when it ends in ".tsv" or ".txt" (any case), CSV otherwise.
+ListFormat writtenFormatFor(const std::string& path);
+
+// The format named by a --format value ("csv" or "tsv"). Throws UsageError.
+ListFormat listFormatNamed(const std::string& name);
+
+struct TagList {
+  OvTagArray tags;
+  std::vector<std::size_t> lines;  // the line each tag's record begins on
+};
+
+// The tags listed in `bytes`, the whole content of the list named `name`.
 //
-// One tag a line, lines ending in "\n" or "\r\n"; blank lines are skipped.
-// When the first non-blank line starts with "Name:\t" the list is a dump
-// (OvTag::print lines); otherwise it is three tab-separated columns, with
-// an optional header line ("Model name", "DCS name", "Units" in any case).
-// Empty columns after the third are ignored. Throws DataError naming the
-// line of the first one it refuses.
-OvTagArray readTagList(const std::string& name, const std::string& text);
+// The bytes are decoded as decodeList does with `unmarked`. Tab-separated
+// text whose first non-blank line starts with "Name:<TAB>" is a dump
+// (OvTag::print lines); otherwise the records are read in `format`. A first
+// row naming any of the columns "Model name", "DCS name", "Units" (any case,
+// spaces around ignored) is a header, which must name all three; every
+// other column is then ignored. Without one, the columns are those three
+// in that order, and only empty cells may follow them. Rows with nothing
+// but spaces in the tag columns are skipped; texts are kept byte for byte.
+// Throws DataError naming the line where the record at fault begins and
+// the column.
+TagList readTagList(const std::string& name, std::string&& bytes,
+                    ListFormat format, Encoding unmarked);
 
 }  // namespace tagtool
 

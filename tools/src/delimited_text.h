@@ -1,0 +1,69 @@
+// The record syntax of CSV and tab-separated text, as RFC 4180 has it with
+// a separator of choice: records end in LF, CR LF or a lone CR; a field that
+// starts with a double quote runs to the next lone quote, "" inside it
+// standing for one quote, and holds separators and line ends as text.
+#ifndef RUVO_TAGTOOL_DELIMITED_TEXT_H
+#define RUVO_TAGTOOL_DELIMITED_TEXT_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tagtool {
+
+// One field of a record. `text` points into the reader's text and is
+// followed by a NUL after `size` bytes (the field itself may hold NULs).
+struct Field {
+  const char* text;
+  std::size_t size;
+  bool quoted;
+};
+
+// A record that breaks the syntax: `field` is the index of the field at
+// fault, `line` the line its record begins on.
+struct RecordFault {
+  enum Kind { kUnclosedQuote, kTextAfterQuote } kind;
+  std::size_t line;
+  std::size_t field;
+};
+
+// Reads the records of a text one after the other. It unquotes fields in
+// place and ends each with a NUL, so it changes the text, which must
+// outlive the fields it hands out.
+class RecordReader {
+ public:
+  // With `quoting` false a quote is an ordinary character and only LF (or
+  // CR LF) ends a record: the plain lines of the library's dump.
+  RecordReader(std::string& text, char separator, bool quoting);
+
+  // Puts the next record's fields into `fields`; false when the text has
+  // no record left. An empty line is a record of one empty field. Throws
+  // RecordFault.
+  bool next(std::vector<Field>& fields);
+
+  // The line the record last read begins on, counting from 1.
+  std::size_t line() const { return m_recordLine; }
+
+ private:
+  Field quotedField(std::size_t fieldIndex);
+  void countLineEnds(std::size_t from, std::size_t to);
+
+  char* m_text;
+  std::size_t m_size;
+  std::size_t m_pos = 0;
+  std::size_t m_line = 1;
+  std::size_t m_recordLine = 1;
+  char m_separator;
+  bool m_quoting;
+  bool m_stops[256] = {};
+};
+
+// Appends `text` to `out` as one field: in quotes, with each quote doubled,
+// when it holds the separator, a quote, CR or LF, or when `quote` is set;
+// else as it is.
+void appendField(std::string& out, const std::string& text, char separator,
+                 bool quote = false);
+
+}  // namespace tagtool
+
+#endif  // RUVO_TAGTOOL_DELIMITED_TEXT_H

@@ -1,0 +1,37 @@
+// Reading the tags of a file that is either a tag archive or a tag list,
+// for the commands that compare or review tags wherever they are kept.
+#ifndef RUVO_TAGTOOL_TAG_SOURCE_H
+#define RUVO_TAGTOOL_TAG_SOURCE_H
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "OvTagArray.h"
+#include "tag_list.h"
+#include "text_encoding.h"
+
+namespace tagtool {
+
+// How lists are read: `format` when given, else as the name says.
+struct ListReading {
+  std::optional<ListFormat> format;
+  Encoding encoding = Encoding::kUtf8;
+};
+
+struct TagSource {
+  std::string name;  // as messages name the file
+  OvTagArray tags;
+  bool list = false;               // read from a list, not an archive
+  std::vector<std::size_t> lines;  // a list's line of each tag
+};
+
+// The tags of `path` ("-": standard input). The file is an archive when
+// its name ends in ".tags" or its bytes start as an archive's signature
+// does; a list otherwise, read as readTagList does. Throws DataError.
+TagSource readTagSource(const std::string& path, const ListReading& reading);
+
+}  // namespace tagtool
+
+#endif  // RUVO_TAGTOOL_TAG_SOURCE_H

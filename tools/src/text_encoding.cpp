@@ -1,0 +1,197 @@
+#include "text_encoding.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "errors.h"
+
+// The conversions are done here rather than through iconv: the MinGW C
+// library has no iconv, and UTF-16 and the two single-byte code pages are
+// small, fixed algorithms that are the same on every platform.
+
+namespace tagtool {
+
+namespace {
+
+// Windows-1252 bytes 80-9F; 0 marks the five bytes it leaves undefined.
+const char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void appendUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The line that unit `index` of a text is on, counting LF, CR LF and a lone
+// CR as line ends (as the list reader does). `unit(i)` is the i-th unit.
+template <typename Unit>
+std::size_t lineOf(std::size_t index, Unit unit) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < index; ++i) {
+    const std::uint32_t c = unit(i);
+    if (c == '\n' || (c == '\r' && (i + 1 == index || unit(i + 1) != '\n')))
+      ++line;
+  }
+  return line;
+}
+
+std::string where(const std::string& name, std::size_t line) {
+  return name + ": line " + std::to_string(line);
+}
+
+std::string hexByte(unsigned char byte) {
+  char text[3];
+  std::snprintf(text, sizeof text, "%02X", byte);
+  return text;
+}
+
+std::string fromUtf16(const std::string& name, const std::string& bytes,
+                      bool bigEndian) {
+  const std::size_t units = (bytes.size() - 2) / 2;
+  auto unit = [&bytes, bigEndian](std::size_t i) -> std::uint32_t {
+    const auto hi = static_cast<unsigned char>(bytes[2 + 2 * i + !bigEndian]);
+    const auto lo = static_cast<unsigned char>(bytes[2 + 2 * i + bigEndian]);
+    return (static_cast<std::uint32_t>(hi) << 8) | lo;
+  };
+  if (bytes.size() % 2 != 0)
+    throw DataError(where(name, lineOf(units, unit)),
+                    "the list ends in half a UTF-16 character");
+
+  std::string out;
+  out.reserve(units + units / 2);
+  for (std::size_t i = 0; i < units; ++i) {
+    std::uint32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      const bool paired = c < 0xDC00 && i + 1 < units &&
+                          unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF;
+      if (!paired)
+        throw DataError(where(name, lineOf(i, unit)),
+                        "not valid UTF-16 (a lone surrogate)");
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+      ++i;
+    }
+    appendUtf8(out, c);
+  }
+  return out;
+}
+
+std::string fromSingleByte(const std::string& name, const std::string& bytes,
+                           Encoding encoding) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    std::uint32_t c = byte;
+    if (encoding == Encoding::kCp1252 && byte >= 0x80 && byte <= 0x9F) {
+      c = kCp1252High[byte - 0x80];
+      if (c == 0)
+        throw DataError(
+            where(name, lineOf(i,
+                               [&bytes](std::size_t k) {
+                                 return static_cast<unsigned char>(bytes[k]);
+                               })),
+            "byte " + hexByte(byte) +
+                " is no character in Windows-1252 (--encoding latin1 takes "
+                "every byte as ISO-8859-1)");
+    }
+    appendUtf8(out, c);
+  }
+  return out;
+}
+
+}  // namespace
+
+Encoding encodingNamed(const std::string& name) {
+  std::string lower;
+  for (char c : name)
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "utf-8" || lower == "utf8") return Encoding::kUtf8;
+  if (lower == "cp1252" || lower == "windows-1252") return Encoding::kCp1252;
+  if (lower == "latin1" || lower == "iso-8859-1") return Encoding::kLatin1;
+  throw UsageError("--encoding \"" + name +
+                   "\" is not one of utf-8, cp1252, latin1");
+}
+
+std::size_t firstNonUtf8(const char* text, std::size_t size) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  std::size_t i = 0;
+  while (i < size) {
+    // Lists are mostly ASCII: step over eight such bytes at a time.
+    std::uint64_t word;
+    while (size - i >= 8 &&
+           (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080u) == 0))
+      i += 8;
+    if (i == size) break;
+    const unsigned char c = s[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;   // overlong
+      if (c == 0xED) high = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;   // overlong
+      if (c == 0xF4) high = 0x8F;  // past U+10FFFF
+    } else {
+      return i;
+    }
+    if (size - i < length || s[i + 1] < low || s[i + 1] > high) return i;
+    for (std::size_t k = 2; k < length; ++k)
+      if ((s[i + k] & 0xC0) != 0x80) return i;
+    i += length;
+  }
+  return size;
+}
+
+std::string decodeList(const std::string& name, std::string&& bytes,
+                       Encoding unmarked) {
+  auto startsWith = [&bytes](const char* mark, std::size_t size) {
+    return bytes.compare(0, size, mark, size) == 0;
+  };
+  if (startsWith("\xFF\xFE", 2)) return fromUtf16(name, bytes, false);
+  if (startsWith("\xFE\xFF", 2)) return fromUtf16(name, bytes, true);
+  const bool utf8Mark = startsWith("\xEF\xBB\xBF", 3);
+  if (!utf8Mark && unmarked != Encoding::kUtf8)
+    return fromSingleByte(name, bytes, unmarked);
+
+  if (utf8Mark) bytes.erase(0, 3);
+  const std::size_t bad = firstNonUtf8(bytes.data(), bytes.size());
+  if (bad != bytes.size()) {
+    const std::size_t line = lineOf(bad, [&bytes](std::size_t k) {
+      return static_cast<unsigned char>(bytes[k]);
+    });
+    throw DataError(
+        where(name, line),
+        "not UTF-8 (byte " + hexByte(static_cast<unsigned char>(bytes[bad])) +
+            "); if the list is in Windows-1252, as a spreadsheet's plain CSV "
+            "is, give --encoding cp1252");
+  }
+  return std::move(bytes);
+}
+
+}  // namespace tagtool

@@ -1,0 +1,34 @@
+// The character encodings a tag list may arrive in, and turning each into
+// UTF-8: the encoding the tool keeps texts in.
+#ifndef RUVO_TAGTOOL_TEXT_ENCODING_H
+#define RUVO_TAGTOOL_TEXT_ENCODING_H
+
+#include <cstddef>
+#include <string>
+
+namespace tagtool {
+
+// What a list without a byte-order mark is taken to be.
+enum class Encoding { kUtf8, kCp1252, kLatin1 };
+
+// The encoding named by an --encoding value ("utf-8", "cp1252", "latin1",
+// any case). Throws UsageError for any other name.
+Encoding encodingNamed(const std::string& name);
+
+// `bytes`, the content of the list named `name`, as UTF-8 without a
+// byte-order mark. A UTF-8 mark is dropped; UTF-16LE and UTF-16BE with a
+// mark are converted; anything else is taken to be in `unmarked`: UTF-8 is
+// checked and kept as it is, Windows-1252 and ISO-8859-1 are converted.
+// Throws DataError naming the first line that is not valid in its
+// encoding.
+std::string decodeList(const std::string& name, std::string&& bytes,
+                       Encoding unmarked);
+
+// The offset of the first byte of `text` that does not belong to a valid
+// UTF-8 sequence (overlong forms, surrogates and code points past U+10FFFF
+// are invalid), or `size` when all of it is valid.
+std::size_t firstNonUtf8(const char* text, std::size_t size);
+
+}  // namespace tagtool
+
+#endif  // RUVO_TAGTOOL_TEXT_ENCODING_H
