@@ -175,18 +175,21 @@ tool_case(output.kept_when_the_selection_is_refused
   COPY @DATA@/tiny.tags @WORK@/unit.tags
   RUN select @DATA@/tiny.tags --mask 1 -o @WORK@/unit.tags EXIT 1
   SAME @WORK@/unit.tags @DATA@/tiny.tags ONLY_FILES unit.tags)
-# @LONG_NAME@ leaves no room beside it for a temporary name (file names
-# hold at most 255 bytes), so the write fails after the list was read.
-tool_case(output.kept_when_no_temporary_file_can_be_made
+# The new file beside @LONG_NAME@ (250 bytes) gets a shorter name of its
+# own: file names hold at most 255 bytes.
+tool_case(output.long_name_replaced
   COPY @DATA@/tiny.tags @WORK@/@LONG_NAME@
   RUN import @EXAMPLES@/debutanizer.tsv -o @WORK@/@LONG_NAME@
-  EXIT 1 STDERR "nnnn.tags: cannot create a temporary file beside it"
-  SAME @WORK@/@LONG_NAME@ @DATA@/tiny.tags)
+  RUN info @WORK@/@LONG_NAME@ STDOUT "^tags: 36\n" ONLY_FILES @LONG_NAME@)
 tool_case(output.directory_is_a_file
   COPY @DATA@/tiny.tags @WORK@/plain
   RUN import @DATA@/tiny.tsv -o @WORK@/plain/unit.tags EXIT 1
-  STDERR "plain/unit.tags: cannot create a temporary file beside it"
+  STDERR "plain/unit.tags: cannot write it: a part of its path is not a folder \\(Not a directory\\); check the path\n"
   SAME @WORK@/plain @DATA@/tiny.tags ONLY_FILES plain)
+tool_case(output.folder_missing
+  RUN import @DATA@/tiny.tsv -o @WORK@/absent/unit.tags EXIT 1
+  STDERR "absent/unit.tags: cannot write it: the folder \"[^\"]*/absent\" does not exist \\(No such file or directory\\); create it or write the file elsewhere\n"
+  ONLY_FILES)
 tool_case(output.is_a_directory
   RUN import @DATA@/tiny.tsv -o @WORK@ EXIT 1
   STDERR "cannot write it: it is a directory" ONLY_FILES)

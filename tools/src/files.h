@@ -18,12 +18,11 @@ std::string outputName(const std::string& path);
 std::string readInput(const std::string& path);
 
 // Calls `write` on a binary stream and makes what it wrote the content of
-// `path`: standard output for "-"; for a regular file (or a new one), a
-// temporary file beside it that is renamed over it only once `write` has
-// returned and the file is closed cleanly, so a failure leaves the old file
-// as it was; anything else that exists (a device, a pipe) is written in
-// place. `write` reports its own failures by throwing std::runtime_error.
-// Throws DataError.
+// `path`: standard output for "-", else see ruvo_fileio::writeFile (a
+// regular file is replaced atomically once complete and durable, so a
+// failure leaves the old file as it was; a pipe, device or /dev/stdout is
+// written in place). `write` reports its own failures by throwing
+// std::runtime_error. Throws DataError.
 void writeOutput(const std::string& path,
                  const std::function<void(std::ostream&)>& write);
 
