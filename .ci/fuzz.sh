@@ -10,12 +10,12 @@ cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
-  cmake clang libclang-rt-14-dev >/dev/null
+  cmake make clang-14 libclang-rt-14-dev >/dev/null
 
 build=build/fuzz
 seconds=${RUVO_FUZZ_SECONDS:-60}
 
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUVO_SANITIZE=address,undefined \
   -DRUVO_BUILD_FUZZERS=ON -DRUVO_WARNINGS_AS_ERRORS=ON \
   -DRUVO_BUILD_TESTS=OFF -DRUVO_BUILD_EXAMPLES=OFF -DRUVO_BUILD_TOOLS=OFF \
