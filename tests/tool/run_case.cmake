@@ -7,6 +7,8 @@
 #     [COPY <from> <to>]...       files put in place before the runs
 #     RUN <argument>... [STDIN <file>]   one invocation; repeatable
 #     [EXIT <status>]             of the last run; earlier runs must succeed
+#     [VERDICT]                   the last run's status is a verdict (diff,
+#                                 lint): it may print, and writes no errors
 #     [STDOUT <regex>]...         each must match the last run's output
 #     [STDOUT_IS <file>]          the last run's output, byte for byte
 #     [STDERR <regex>]...         each must match the last run's errors
@@ -20,7 +22,7 @@
 #
 # Whatever the case: a run that succeeds writes nothing to standard error;
 # one that fails writes one line there, starting "ruvo_tagtool", and
-# nothing to standard output.
+# nothing to standard output, unless its status is a VERDICT.
 cmake_minimum_required(VERSION 3.21)
 
 set(work ${SCRATCH}/work)
@@ -78,7 +80,7 @@ function(tool_case name)
   endif()
 
   set(keywords COPY RUN STDIN EXIT STDOUT STDOUT_IS STDERR SAME ONLY_FILES
-               NEEDS)
+               NEEDS VERDICT)
   set(runs 0)
   set(key "")
   set(expect_EXIT 0)
@@ -92,6 +94,8 @@ function(tool_case name)
         set(expect_EXIT "")
       elseif(key STREQUAL "ONLY_FILES")
         set(check_files TRUE)
+      elseif(key STREQUAL "VERDICT")
+        set(verdict TRUE)
       endif()
       continue()
     endif()
@@ -142,7 +146,10 @@ function(tool_case name)
   if(status EQUAL 0 AND NOT stderr STREQUAL "")
     fail("${shown} succeeded but wrote errors${report}")
   endif()
-  if(NOT status EQUAL 0)
+  if(verdict AND NOT stderr STREQUAL "")
+    fail("${shown} gave a verdict but wrote errors${report}")
+  endif()
+  if(NOT status EQUAL 0 AND NOT verdict)
     if(NOT stderr MATCHES "^ruvo_tagtool[^\n]*\n$")
       fail("${shown}: errors are not one line from ruvo_tagtool${report}")
     endif()
@@ -188,3 +195,4 @@ function(tool_case name)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/cases_lists.cmake)

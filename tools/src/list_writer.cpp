@@ -7,14 +7,12 @@
 
 #include "delimited_text.h"
 #include "errors.h"
+#include "tag_texts.h"
 #include "text_encoding.h"
 
 namespace tagtool {
 
 namespace {
-
-const char* const kTextNames[3] = {"the model name", "the DCS name",
-                                   "the units"};
 
 bool allSpaces(const std::string& text) {
   return text.find_first_not_of(" \t") == std::string::npos;
@@ -35,7 +33,7 @@ void checkListable(const std::string& name, OvTagArray& tags) {
       std::snprintf(byte, sizeof byte, "%02X",
                     static_cast<unsigned char>(texts[k][bad]));
       throw DataError(name, "index " + std::to_string(i) + ": " +
-                                kTextNames[k] + " holds byte " + byte +
+                                kTextNames[k] + kHolds[k] + " byte " + byte +
                                 ", which is not UTF-8; a list holds UTF-8 "
                                 "text");
     }

@@ -7,6 +7,7 @@
 
 #include "delimited_text.h"
 #include "errors.h"
+#include "tag_texts.h"
 
 namespace tagtool {
 
@@ -18,8 +19,6 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // (compared in lower case) and how messages speak of it.
 const char* const kHeaderNames[3] = {"model name", "dcs name", "units"};
 const char* const kShownNames[3] = {"Model name", "DCS name", "Units"};
-const char* const kTextNames[3] = {"the model name", "the DCS name",
-                                   "the units"};
 
 bool isSpaces(const Field& field) {
   if (field.quoted) return false;
@@ -190,9 +189,9 @@ class ListReader {
       const Field& field = fields[column];
       if (std::memchr(field.text, '\0', field.size))
         throw DataError(where(line),
-                        std::string(kTextNames[k]) + " holds a NUL byte");
+                        std::string(kTextNames[k]) + kHolds[k] + " a NUL byte");
       if (field.size > kMaxTextBytes)
-        throw DataError(where(line), std::string(kTextNames[k]) + " is " +
+        throw DataError(where(line), std::string(kTextNames[k]) + kIs[k] + " " +
                                          std::to_string(field.size) +
                                          " bytes long; a tag text holds at "
                                          "most " +

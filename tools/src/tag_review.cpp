@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tag_texts.h"
 #include "text_encoding.h"
 
 namespace tagtool {
@@ -198,10 +199,6 @@ Review diffTags(TagSource& before, TagSource& after) {
 
 namespace {
 
-const char* const kTextNames[3] = {"the model name", "the DCS name",
-                                   "the units"};
-const char* const kIs[3] = {" is", " is", " are"};
-
 bool startsWithSpace(std::string_view text) {
   return (!text.empty() && text.front() == ' ') ||
          text.compare(0, 2, "\xC2\xA0") == 0;
@@ -268,20 +265,21 @@ Review lintTags(TagSource& source) {
         char byte[3];
         std::snprintf(byte, sizeof byte, "%02X",
                       static_cast<unsigned char>(text[bad]));
-        found.push_back(name + " " + quoted(text) + " holds byte " + byte +
-                        ", which is not UTF-8");
+        found.push_back(name + " " + quoted(text) + kHolds[k] + " byte " +
+                        byte + ", which is not UTF-8");
       }
       const bool leading = startsWithSpace(text),
                  trailing = endsWithSpace(text);
       if (leading || trailing)
         found.push_back(name + " " + quoted(text) +
-                        (leading && trailing ? " has spaces at both ends"
-                         : leading           ? " starts with a space"
-                                             : " ends in a space"));
+                        (leading && trailing
+                             ? std::string(kHas[k]) + " spaces at both ends"
+                         : leading ? std::string(kStarts[k]) + " with a space"
+                                   : std::string(kEnds[k]) + " in a space"));
       const std::string control = controlCharacter(text);
       if (!control.empty())
-        found.push_back(name + " " + quoted(text) +
-                        " holds a control character (" + control + ")");
+        found.push_back(name + " " + quoted(text) + kHolds[k] +
+                        " a control character (" + control + ")");
       if (k > 0 && text.empty()) found.push_back(name + kIs[k] + " empty");
       if (k > 0 && text == "Unknown")
         found.push_back(name + kIs[k] + " still \"Unknown\"");

@@ -15,12 +15,21 @@ LibreOffice (soffice --headless) save it the ways spreadsheets save lists:
                 byte-order mark and CR LF row ends (a line break inside a
                 quoted cell stays LF)
 
-and writes expected.csv, the tags in the column order ruvo_tagtool export
-writes, by Python's own csv module.
+and, by Python's own csv module rather than ours:
+
+  expected.csv  the sheet's tags as ruvo_tagtool export writes them
+  utf16be.txt   utf16le.txt in UTF-16BE, with its mark
+  awkward.csv   tags whose texts are hard to keep (every separator, quote
+                and line end, spaces, the empty text, the longest text),
+                every field quoted, rows ending in CR LF
+  awkward_expected.csv  the same as export writes them
+  roundtrip.csv the texts of awkward.csv that survive a spreadsheet: no CR
+                (it becomes LF) and no row of empty cells
 
 Run it from anywhere: tests/tool/data/lists/make_lists.py
 """
 import csv
+import io
 import os
 import shutil
 import subprocess
@@ -50,6 +59,24 @@ SAVES = [  # file, filter options (None: LibreOffice's bare CSV)
     ("tabs.tsv", "9,34,76,1,,0,false,true,true"),
     ("utf16le.txt", "9,34,65535,1,,0,false,true,true"),
     ("cp1252.csv", None),
+]
+
+
+# Texts that are hard to keep. A spreadsheet turns CR into LF and drops a
+# row of empty cells; `spreadsheet` says whether the tag survives one.
+AWKWARD = [
+    ("comma,in", 'quote"d', 'both,"x"', True),
+    ("tab\there", "LF\nin", "two\n\nLFs", True),
+    ("lone\rCR", "CR LF\r\nin", "\r", False),
+    (" lead", "trail ", "  both  ", True),
+    ("empty.texts", "", "", True),
+    ("", "", "", False),
+    (" ", "  ", "\t", True),
+    ("Model name", "DCS name", "Units", True),
+    ("Name:\tx", "DCS Name:", "y", True),
+    ("\u00b0C \u00b3 \u20ac \u2013 \u00fc \u03a9 \u6f22\u5b57 \U0001F600", "\u00a0nbsp", "x", True),
+    ('"', '""', '","', True),
+    ("long", "L" * 1023, "-", True),
 ]
 
 
@@ -96,6 +123,47 @@ def main():
         writer = csv.writer(f, lineterminator="\n")
         writer.writerow(["Model name", "DCS name", "Units"])
         writer.writerows([[text or "" for text in tag] for tag in tags()])
+
+    with open(os.path.join(HERE, "utf16le.txt"), "rb") as f:
+        le = f.read()
+    with open(os.path.join(HERE, "utf16be.txt"), "wb") as f:
+        f.write(b"".join(le[i + 1:i + 2] + le[i:i + 1]
+                         for i in range(0, len(le), 2)))
+    write_awkward()
+
+
+def write_awkward():
+    def path(name):
+        return os.path.join(HERE, name)
+
+    rows = [row[:3] for row in AWKWARD]
+    with open(path("awkward.csv"), "w", newline="", encoding="utf-8") as f:
+        writer = csv.writer(f, quoting=csv.QUOTE_ALL, lineterminator="\r\n")
+        writer.writerow(["Model name", "DCS name", "Units"])
+        writer.writerows(rows)
+    with open(path("awkward_expected.csv"), "w", newline="",
+              encoding="utf-8") as f:
+        f.write(minimal_csv(rows))
+    with open(path("roundtrip.csv"), "w", newline="", encoding="utf-8") as f:
+        f.write(minimal_csv([row[:3] for row in AWKWARD if row[3]]))
+
+
+def minimal_csv(rows):
+    """`rows` as export writes them: RFC 4180 quoting only where needed,
+    except that a tag of nothing but spaces gets its model name quoted."""
+    def line(fields):
+        # With CR LF as its terminator the writer also quotes a lone CR.
+        out = io.StringIO(newline="")
+        csv.writer(out, lineterminator="\r\n").writerow(fields)
+        return out.getvalue()[:-2] + "\n"
+
+    text = line(["Model name", "DCS name", "Units"])
+    for row in rows:
+        if all(field.strip(" \t") == "" for field in row):
+            text += '"' + row[0] + '",' + line(row[1:])
+        else:
+            text += line(row)
+    return text
 
 
 def crlf_row_ends(data):

@@ -1,0 +1,18 @@
+// How messages speak of the three texts of a tag, in OvTag's order, with
+// the verbs that agree with each ("the units are", "the model name is").
+#ifndef RUVO_TAGTOOL_TAG_TEXTS_H
+#define RUVO_TAGTOOL_TAG_TEXTS_H
+
+namespace tagtool {
+
+inline constexpr const char* kTextNames[3] = {"the model name", "the DCS name",
+                                              "the units"};
+inline constexpr const char* kIs[3] = {" is", " is", " are"};
+inline constexpr const char* kHas[3] = {" has", " has", " have"};
+inline constexpr const char* kHolds[3] = {" holds", " holds", " hold"};
+inline constexpr const char* kStarts[3] = {" starts", " starts", " start"};
+inline constexpr const char* kEnds[3] = {" ends", " ends", " end"};
+
+}  // namespace tagtool
+
+#endif  // RUVO_TAGTOOL_TAG_TEXTS_H
