@@ -100,6 +100,8 @@ class Replacement : public Destination {
  public:
   Replacement(const std::string& path, const fs::path& target, bool replacing)
       : m_path(path), m_target(target), m_replacing(replacing) {
+    // ReplaceFileW (Wine's at least) takes only backslashes.
+    m_target.make_preferred();
     m_folder = m_target.parent_path();
     if (m_folder.empty()) m_folder = ".";
   }

@@ -39,7 +39,7 @@ const std::string& outputPath(const Arguments& args) {
 }
 
 LoadedArchive loadFile(const std::string& path) {
-  return loadTagArchive(inputName(path), readInput(path));
+  return loadTagArchiveFile(path);
 }
 
 void printLines(const std::string& text) {

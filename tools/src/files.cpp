@@ -1,6 +1,7 @@
 #include "files.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -25,12 +26,16 @@ std::string systemReason() {
   return std::generic_category().message(error);
 }
 
-std::string readAll(std::istream& in, const std::string& name) {
-  std::string bytes;
+void readAll(std::istream& in, const std::string& name, std::string& bytes) {
   char chunk[1 << 16];
   while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
     bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) throw DataError(name, "cannot read it: the read failed");
+}
+
+std::string readAll(std::istream& in, const std::string& name) {
+  std::string bytes;
+  readAll(in, name, bytes);
   return bytes;
 }
 
@@ -55,15 +60,27 @@ std::string outputName(const std::string& path) {
   return path == "-" ? "standard output" : path;
 }
 
-std::string readInput(const std::string& path) {
-  if (path == "-") return readAll(std::cin, inputName(path));
+void openInput(const std::string& path, std::ifstream& in) {
   std::error_code ec;
   if (fs::is_directory(path, ec))
     throw DataError(path, "cannot read it: it is a directory");
   errno = 0;
-  std::ifstream in(path, std::ios::binary);
+  in.open(path, std::ios::binary);
   if (!in) throw DataError(path, "cannot open it: " + systemReason());
-  return readAll(in, path);
+}
+
+std::string readInput(const std::string& path) {
+  if (path == "-") return readAll(std::cin, inputName(path));
+  std::ifstream in;
+  openInput(path, in);
+  std::string bytes;
+  // Sized once: growing by doubling would touch twice the file's size.
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size < bytes.max_size())
+    bytes.reserve(static_cast<std::size_t>(size));
+  readAll(in, path, bytes);
+  return bytes;
 }
 
 void writeOutput(const std::string& path,

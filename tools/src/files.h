@@ -2,6 +2,7 @@
 #ifndef RUVO_TAGTOOL_FILES_H
 #define RUVO_TAGTOOL_FILES_H
 
+#include <fstream>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -12,6 +13,10 @@ namespace tagtool {
 // output", anything else its own text.
 std::string inputName(const std::string& path);
 std::string outputName(const std::string& path);
+
+// Opens the file at `path` to read in binary mode. Throws DataError when it
+// is a directory or cannot be opened.
+void openInput(const std::string& path, std::ifstream& in);
 
 // Every byte of the file at `path`, or of standard input for "-". Throws
 // DataError when it cannot be opened or read.

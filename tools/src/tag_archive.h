@@ -4,6 +4,7 @@
 #define RUVO_TAGTOOL_TAG_ARCHIVE_H
 
 #include <cstddef>
+#include <iosfwd>
 #include <string>
 
 #include "OvTagArray.h"
@@ -16,9 +17,14 @@ struct LoadedArchive {
   std::size_t bytesAfter = 0;  // bytes that follow the tag array
 };
 
-// Loads the tag array that `bytes` (the content of the file named `name`)
-// begins with. Throws DataError carrying the archive's message, or a
-// description of the layout fault when the archive itself saw none.
+// Loads the tag array that the file at `path` ("-": standard input) begins
+// with, reading a file as a stream rather than holding its bytes. Throws
+// DataError when it cannot be read, or with the loader's own reason and
+// byte offset when the archive is refused.
+LoadedArchive loadTagArchiveFile(const std::string& path);
+
+// The same for an archive whose bytes are held already (`name` is how the
+// messages call it); `bytes` is read in place, not copied.
 LoadedArchive loadTagArchive(const std::string& name, const std::string& bytes);
 
 // Stores `tags` as the whole content of `path` ("-": standard output); see
