@@ -12,13 +12,7 @@
 
 namespace tagtool {
 
-namespace {
-
-bool allSpaces(const std::string& text) {
-  return text.find_first_not_of(" \t") == std::string::npos;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void checkListable(const std::string& name, OvTagArray& tags) {
   const int count = tags.GetTagCount();
@@ -55,8 +49,7 @@ void writeTagList(std::ostream& out, OvTagArray& tags, ListFormat format,
     texts[0] = tag.GetModelName();
     texts[1] = tag.GetDCSName();
     texts[2] = tag.GetUnits();
-    const bool blank =
-        allSpaces(texts[0]) && allSpaces(texts[1]) && allSpaces(texts[2]);
+    const bool blank = texts[0].empty() && texts[1].empty() && texts[2].empty();
     appendField(chunk, texts[0], separator, blank);
     chunk += separator;
     appendField(chunk, texts[1], separator);

@@ -18,8 +18,8 @@ void checkListable(const std::string& name, OvTagArray& tags);
 // `bom` is set, then the header row "Model name", "DCS name", "Units", then
 // a row a tag, each row ended by LF. A field is quoted, its quotes doubled,
 // when it holds the separator, a quote, CR or LF; the model name is also
-// quoted when the tag's texts are all spaces or empty, which would else
-// read as a blank row.
+// quoted when the tag's three texts are empty, which would else read as a
+// blank row.
 void writeTagList(std::ostream& out, OvTagArray& tags, ListFormat format,
                   bool bom);
 

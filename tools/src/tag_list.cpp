@@ -20,10 +20,14 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 const char* const kHeaderNames[3] = {"model name", "dcs name", "units"};
 const char* const kShownNames[3] = {"Model name", "DCS name", "Units"};
 
-bool isSpaces(const Field& field) {
-  if (field.quoted) return false;
-  for (std::size_t i = 0; i < field.size; ++i)
-    if (field.text[i] != ' ' && field.text[i] != '\t') return false;
+bool isEmpty(const Field& field) { return !field.quoted && field.size == 0; }
+
+// A row of empty cells, or a line of nothing but spaces.
+bool isBlankRow(const std::vector<Field>& fields) {
+  if (fields.size() == 1 && !fields[0].quoted)
+    return std::strspn(fields[0].text, " \t") == fields[0].size;
+  for (const Field& field : fields)
+    if (!isEmpty(field)) return false;
   return true;
 }
 
@@ -71,7 +75,7 @@ class ListReader {
       while (reader.next(fields)) {
         const std::size_t line = reader.line();
         if (!m_columnsKnown) {
-          if (allSpaces(fields)) continue;
+          if (isBlankRow(fields)) continue;
           m_columnsKnown = true;
           if (!m_dump && readHeader(fields, line)) continue;
         }
@@ -113,18 +117,14 @@ class ListReader {
            "field is written \"\")";
   }
 
-  static bool allSpaces(const std::vector<Field>& fields) {
-    for (const Field& field : fields)
-      if (!isSpaces(field)) return false;
-    return true;
-  }
-
-  // A row with nothing but spaces in the tag columns holds no tag. Without
-  // a header any other cell would be refused, so the whole row counts.
+  // A row whose tag columns are empty holds no tag, whatever its other
+  // columns hold. Without a header any other cell would be refused, so the
+  // whole row counts.
   bool isBlank(const std::vector<Field>& fields) const {
-    if (m_dump || m_header.empty()) return allSpaces(fields);
+    if (isBlankRow(fields)) return true;
+    if (m_dump || m_header.empty()) return false;
     for (std::size_t column : m_columns)
-      if (column < fields.size() && !isSpaces(fields[column])) return false;
+      if (column < fields.size() && !isEmpty(fields[column])) return false;
     return true;
   }
 

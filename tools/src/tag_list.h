@@ -47,8 +47,9 @@ struct TagList {
 // row naming any of the columns "Model name", "DCS name", "Units" (any case,
 // spaces around ignored) is a header, which must name all three; every
 // other column is then ignored. Without one, the columns are those three
-// in that order, and only empty cells may follow them. Rows with nothing
-// but spaces in the tag columns are skipped; texts are kept byte for byte.
+// in that order, and only empty cells may follow them. Rows whose tag
+// cells are empty (not "") and lines of nothing but spaces are skipped;
+// texts are kept byte for byte.
 // Throws DataError naming the line where the record at fault begins and
 // the column.
 TagList readTagList(const std::string& name, std::string&& bytes,

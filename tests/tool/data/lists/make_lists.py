@@ -150,7 +150,7 @@ def write_awkward():
 
 def minimal_csv(rows):
     """`rows` as export writes them: RFC 4180 quoting only where needed,
-    except that a tag of nothing but spaces gets its model name quoted."""
+    except that a tag of three empty texts gets its model name quoted."""
     def line(fields):
         # With CR LF as its terminator the writer also quotes a lone CR.
         out = io.StringIO(newline="")
@@ -159,7 +159,7 @@ def minimal_csv(rows):
 
     text = line(["Model name", "DCS name", "Units"])
     for row in rows:
-        if all(field.strip(" \t") == "" for field in row):
+        if all(field == "" for field in row):
             text += '"' + row[0] + '",' + line(row[1:])
         else:
             text += line(row)
