@@ -1,0 +1,20 @@
+"""Tags and tag arrays of the ruvo_Tag library, and their archives.
+
+A ``Tag`` names one variable three ways: its model name, its DCS name and
+its units. A ``TagArray`` is an ordered list of tags whose block of storage
+is shared between arrays (``share()``) unless copied (``copy()``); indexing
+it gives views into that block. ``load``/``save`` read and write archive
+files, ``loads``/``dumps`` archive bytes, all through the C++ library.
+
+>>> import ruvo_tag
+>>> tags = ruvo_tag.TagArray([("feed.flow", "FIC-1001.PV", "m3/h")])
+>>> ruvo_tag.loads(ruvo_tag.dumps(tags)) == tags
+True
+"""
+
+from ._errors import ArchiveError
+from ._ruvo_tag import Tag, TagArray, __version__
+from ._io import dumps, load, loads, save
+
+__all__ = ["ArchiveError", "Tag", "TagArray", "__version__",
+           "dumps", "load", "loads", "save"]

@@ -1,0 +1,26 @@
+// Tag arrays to and from archive bytes, for the module's load, loads, save
+// and dumps and for pickling.
+#ifndef RUVO_PYTHON_ARCHIVES_H
+#define RUVO_PYTHON_ARCHIVES_H
+
+#include <pybind11/pybind11.h>
+
+#include <cstddef>
+
+#include "OvTagArray.h"
+
+namespace ruvo_python {
+
+// The archive bytes of `tags`. Throws ValueError, storing nothing, when a
+// text is longer than a loader reads back, naming the tag and the field.
+pybind11::bytes dumpArchive(OvTagArray& tags);
+
+// The tag array that the bytes-like `data` begins with, and how many bytes
+// it took; the GIL is released while the bytes are read. Throws
+// ruvo_tag.ArchiveError for a damaged or refused archive, TypeError when
+// `data` is not bytes-like.
+std::pair<OvTagArray, std::size_t> loadArchive(pybind11::handle data);
+
+}  // namespace ruvo_python
+
+#endif  // RUVO_PYTHON_ARCHIVES_H

@@ -1,0 +1,22 @@
+// Masks for TagArray.select given as Python values.
+#ifndef RUVO_PYTHON_MASK_H
+#define RUVO_PYTHON_MASK_H
+
+#include <pybind11/pybind11.h>
+
+#include "OvMathLA/vector.h"
+
+namespace ruvo_python {
+
+// The mask `value` as the library takes it: element j is 1 where value[j]
+// is non-zero (or true), else 0. `value` is a sequence of ints or bools, or
+// a one-dimensional buffer (a numpy array, array.array, ...) of integers or
+// bools of any width, read in place. Only the first `count` elements can
+// select anything, so no more are kept; an empty `value` stays empty (it
+// selects every tag). Throws TypeError for other element types (floats,
+// strings), ValueError for a buffer of more than one dimension.
+OvMathLA::vector<int> maskFrom(pybind11::handle value, int count);
+
+}  // namespace ruvo_python
+
+#endif  // RUVO_PYTHON_MASK_H

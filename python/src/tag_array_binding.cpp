@@ -1,0 +1,326 @@
+// The Python class `TagArray`.
+#include <climits>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "archives.h"
+#include "bindings.h"
+#include "mask.h"
+#include "tag_ref.h"
+#include "tag_values.h"
+#include "text.h"
+
+namespace py = pybind11;
+
+namespace ruvo_python {
+
+namespace {
+
+const char* const kColumns[3] = {"model_name", "dcs_name", "units"};
+
+int checkedCount(long long count) {
+  if (count < 0)
+    throw py::value_error("a tag count cannot be negative, got " +
+                          std::to_string(count));
+  if (count > INT_MAX)
+    throw py::value_error("a tag array holds at most " +
+                          std::to_string(INT_MAX) + " tags, not " +
+                          std::to_string(count));
+  return static_cast<int>(count);
+}
+
+// Python's rules: an int or an object with __index__, negative counts from
+// the end, IndexError past either end (also for ints too large to index).
+int checkedIndex(OvTagArray& tags, py::handle key) {
+  if (!PyIndex_Check(key.ptr()))
+    throw py::type_error("TagArray indices must be integers or slices, not " +
+                         std::string(Py_TYPE(key.ptr())->tp_name));
+  Py_ssize_t index = PyNumber_AsSsize_t(key.ptr(), PyExc_IndexError);
+  if (index == -1 && PyErr_Occurred()) throw py::error_already_set();
+  const Py_ssize_t count = tags.GetTagCount();
+  if (index < 0) index += count;
+  if (index < 0 || index >= count)
+    throw py::index_error("TagArray index out of range");
+  return static_cast<int>(index);
+}
+
+std::unique_ptr<OvTagArray> fromIterable(py::handle items) {
+  if (PyUnicode_Check(items.ptr()) || PyBytes_Check(items.ptr()))
+    throw py::type_error(
+        "TagArray() takes an iterable of Tags or (model_name, dcs_name, "
+        "units) tuples, not " +
+        std::string(Py_TYPE(items.ptr())->tp_name));
+  py::object all = py::reinterpret_steal<py::object>(PySequence_Fast(
+      items.ptr(),
+      "TagArray() takes an iterable of Tags or (model_name, dcs_name, "
+      "units) tuples"));
+  if (!all) throw py::error_already_set();
+  const Py_ssize_t count = PySequence_Fast_GET_SIZE(all.ptr());
+  auto tags = std::make_unique<OvTagArray>();
+  tags->SetTagCount(checkedCount(count));
+  PyObject** elements = PySequence_Fast_ITEMS(all.ptr());
+  OvTag* block = count ? &(*tags)[0] : nullptr;
+  for (Py_ssize_t i = 0; i < count; ++i)
+    assignTexts(block[i], tagTextsFrom(elements[i], i));
+  return tags;
+}
+
+py::list toRecords(OvTagArray& tags) {
+  const int count = tags.GetTagCount();
+  py::list records(count);
+  for (int i = 0; i < count; ++i)
+    PyList_SET_ITEM(records.ptr(), i, tagRecord(tags[i]).release().ptr());
+  return records;
+}
+
+std::unique_ptr<OvTagArray> sliced(OvTagArray& tags, const py::slice& range) {
+  Py_ssize_t start = 0, stop = 0, step = 0, length = 0;
+  if (!range.compute(tags.GetTagCount(), &start, &stop, &step, &length))
+    throw py::error_already_set();
+  auto part = std::make_unique<OvTagArray>();
+  part->SetTagCount(static_cast<int>(length));
+  for (Py_ssize_t k = 0; k < length; ++k)
+    (*part)[static_cast<int>(k)] = tags[static_cast<int>(start + k * step)];
+  return part;
+}
+
+bool sameBlock(OvTagArray& a, OvTagArray& b) {
+  return a.GetTagCount() > 0 && b.GetTagCount() > 0 && &a[0] == &b[0];
+}
+
+py::object pandas(const char* caller) {
+  try {
+    return py::module_::import("pandas");
+  } catch (py::error_already_set& error) {
+    if (!error.matches(PyExc_ImportError)) throw;
+    py::raise_from(error, PyExc_ImportError,
+                   (std::string(caller) +
+                    " needs pandas, which is not installed (Debian: apt "
+                    "install python3-pandas)")
+                       .c_str());
+    throw py::error_already_set();
+  }
+}
+
+py::object toDataFrame(OvTagArray& tags) {
+  py::object pd = pandas("TagArray.to_dataframe()");
+  const int count = tags.GetTagCount();
+  py::list columns[3] = {py::list(count), py::list(count), py::list(count)};
+  for (int i = 0; i < count; ++i) {
+    OvTag& tag = tags[i];
+    const char* texts[3] = {tag.GetModelName(), tag.GetDCSName(),
+                            tag.GetUnits()};
+    for (int k = 0; k < 3; ++k)
+      PyList_SET_ITEM(columns[k].ptr(), i,
+                      textToPython(texts[k]).release().ptr());
+  }
+  py::dict data;
+  for (int k = 0; k < 3; ++k) data[kColumns[k]] = columns[k];
+  return pd.attr("DataFrame")(data, py::arg("columns") = py::make_tuple(
+                                        kColumns[0], kColumns[1], kColumns[2]));
+}
+
+std::unique_ptr<OvTagArray> fromDataFrame(py::handle frame) {
+  py::object pd = pandas("TagArray.from_dataframe()");
+  if (!py::isinstance(frame, pd.attr("DataFrame")))
+    throw py::type_error("from_dataframe() takes a pandas DataFrame, not " +
+                         std::string(Py_TYPE(frame.ptr())->tp_name));
+  py::object columns = frame.attr("columns");
+  std::string missing;
+  for (const char* column : kColumns)
+    if (!columns.contains(column))
+      missing += (missing.empty() ? "" : ", ") + std::string(column);
+  if (!missing.empty())
+    throw py::value_error(
+        "from_dataframe() needs the columns model_name, dcs_name and units; "
+        "missing: " +
+        missing);
+  py::list values[3];
+  for (int k = 0; k < 3; ++k)
+    values[k] = frame[py::str(kColumns[k])].attr("tolist")();
+  const Py_ssize_t count = static_cast<Py_ssize_t>(values[0].size());
+  auto tags = std::make_unique<OvTagArray>();
+  tags->SetTagCount(checkedCount(count));
+  for (Py_ssize_t i = 0; i < count; ++i) {
+    TagTexts texts;
+    std::string* fields[3] = {&texts.modelName, &texts.dcsName, &texts.units};
+    for (int k = 0; k < 3; ++k)
+      *fields[k] = textFromPython(PyList_GET_ITEM(values[k].ptr(), i),
+                                  TextSite{kColumns[k], i});
+    assignTexts((*tags)[static_cast<int>(i)], texts);
+  }
+  return tags;
+}
+
+std::string reprOf(OvTagArray& tags) {
+  constexpr int kShown = 6;
+  const int count = tags.GetTagCount();
+  std::string text = "TagArray([";
+  for (int i = 0; i < count && i < kShown; ++i) {
+    if (i) text += ", ";
+    text += py::repr(tagRecord(tags[i])).cast<std::string>();
+  }
+  if (count > kShown)
+    text += ", ...])  # " + std::to_string(count) + " tags";
+  else
+    text += "])";
+  return text;
+}
+
+// Iterates over the block the array held when iteration began.
+struct BlockIterator {
+  OvTagArray block;
+  int next = 0;
+};
+
+}  // namespace
+
+void bindTagArray(py::module_& module) {
+  py::class_<BlockIterator>(module, "_TagArrayIterator")
+      .def("__iter__", [](py::object self) { return self; })
+      .def("__next__", [](BlockIterator& it) {
+        if (it.next >= it.block.GetTagCount()) throw py::stop_iteration();
+        return TagRef(it.block, it.next++);
+      });
+
+  py::class_<OvTagArray> cls(
+      module, "TagArray",
+      R"doc(An ordered list of tags whose block of storage is shared between arrays.
+
+``share()`` and ``copy.copy()`` give an array that shares this one's block
+(a change to a tag through one is seen through the other); ``copy()`` and
+``copy.deepcopy()`` give one with a block of its own. ``set_count()`` and
+loading give an array a new block and leave its sharers the old one.
+
+``tags[i]`` is a view of tag i of the block (see ``Tag``), with Python's
+index rules; ``tags[i] = tag_or_tuple`` sets its texts.
+
+>>> tags = TagArray([("feed.flow", "FIC-1001.PV", "m3/h"),
+...                  ("column.top.pressure", "PIC-2001.PV", "bar(g)")])
+>>> tags[-1].dcs_name
+'PIC-2001.PV'
+>>> tags.select([True, False]).to_records()
+[('feed.flow', 'FIC-1001.PV', 'm3/h')]
+)doc");
+  cls.def(py::init(&fromIterable), py::arg("tags") = py::tuple(),
+          "An array holding copies of ``tags``: Tags or "
+          "``(model_name, dcs_name, units)`` tuples of ``str``.");
+  cls.def("__len__", &OvTagArray::GetTagCount);
+  cls.def(
+      "__getitem__",
+      [](OvTagArray& self, py::handle key) -> py::object {
+        if (PySlice_Check(key.ptr()))
+          return py::cast(sliced(self, py::reinterpret_borrow<py::slice>(key)));
+        return py::cast(TagRef(self, checkedIndex(self, key)));
+      },
+      py::arg("index"),
+      "``tags[i]``: a view of tag i; ``tags[a:b:c]``: a new array with "
+      "copies of those tags.");
+  cls.def(
+      "__setitem__",
+      [](OvTagArray& self, py::handle key, py::handle value) {
+        if (PySlice_Check(key.ptr()))
+          throw py::type_error(
+              "a TagArray takes no slice assignment: its length changes "
+              "only by set_count()");
+        const int at = checkedIndex(self, key);
+        assignTexts(self[at], tagTextsFrom(value, at));
+      },
+      py::arg("index"), py::arg("tag"),
+      "Sets the texts of tag ``index`` from a Tag or a tuple; every view of "
+      "that tag sees them.");
+  cls.def(
+      "__iter__",
+      [](OvTagArray& self) {
+        return BlockIterator{OvTagArray(self), 0};
+      },
+      "Views of the tags, in order.");
+  cls.def(
+      "__eq__",
+      [](OvTagArray& self, py::handle other) -> py::object {
+        if (!py::isinstance<OvTagArray>(other))
+          return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+        OvTagArray& that = other.cast<OvTagArray&>();
+        const int count = self.GetTagCount();
+        if (count != that.GetTagCount()) return py::bool_(false);
+        for (int i = 0; i < count; ++i)
+          if (!sameTexts(self[i], that[i])) return py::bool_(false);
+        return py::bool_(true);
+      },
+      py::is_operator());
+  cls.attr("__hash__") = py::none();
+  cls.def("__repr__", &reprOf);
+
+  cls.def(
+      "share", [](OvTagArray& self) { return OvTagArray(self); },
+      "An array that shares this one's block.");
+  cls.def("__copy__", [](OvTagArray& self) { return OvTagArray(self); });
+  cls.def(
+      "copy", [](OvTagArray& self) { return OvTagArray(self, true); },
+      "An array with a block of its own holding copies of the tags.");
+  cls.def(
+      "__deepcopy__",
+      [](OvTagArray& self, py::handle) { return OvTagArray(self, true); },
+      py::arg("memo"));
+  cls.def("shares_with", &sameBlock, py::arg("other"),
+          "Whether both arrays hold the same block of tags (an array "
+          "without tags holds none).");
+
+  cls.def(
+      "select",
+      [](OvTagArray& self, py::handle mask) {
+        OvMathLA::vector<int> bits = maskFrom(mask, self.GetTagCount());
+        return OvTagArray(self, bits);
+      },
+      py::arg("mask"),
+      R"doc(A new array (a block of its own) with copies of the tags that ``mask``
+selects, in order: tag j when ``mask[j]`` is non-zero or true.
+
+``mask`` is a sequence of ints or bools, or a one-dimensional numpy array
+(or other buffer) of integers or bools of any width. As in the C++ library,
+only the first ``min(len(mask), len(self))`` tags can be selected, and an
+empty mask selects every tag. Floats and strings raise ``TypeError``.
+)doc");
+  cls.def(
+      "set_count",
+      [](OvTagArray& self, long long count) {
+        self.SetTagCount(checkedCount(count));
+      },
+      py::arg("count"),
+      "Replaces the tags with ``count`` default tags in a new block; arrays "
+      "and views that shared the old block keep it.");
+
+  cls.def_property_readonly("longest_model_name",
+                            &OvTagArray::GetMaxModelTagLength,
+                            "Byte length (UTF-8) of the longest model name; "
+                            "0 without tags.");
+  cls.def_property_readonly("longest_dcs_name", &OvTagArray::GetMaxDCSTagLength,
+                            "Byte length (UTF-8) of the longest DCS name; "
+                            "0 without tags.");
+  cls.def_property_readonly("longest_units", &OvTagArray::GetMaxUnitsLength,
+                            "Byte length (UTF-8) of the longest units; 0 "
+                            "without tags.");
+  cls.def(
+      "dump",
+      [](OvTagArray& self) {
+        std::ostringstream text;
+        self.print(text, 10);
+        const std::string all = text.str();
+        return textToPython(all.data(), all.size());
+      },
+      "The text dump: one ``Tag.dump()`` line per tag.");
+  cls.def("to_records", &toRecords,
+          "A list of ``(model_name, dcs_name, units)`` tuples.");
+  cls.def("to_dataframe", &toDataFrame,
+          "A pandas DataFrame with the columns ``model_name``, ``dcs_name`` "
+          "and ``units`` (ImportError without pandas).");
+  cls.def_static("from_dataframe", &fromDataFrame, py::arg("frame"),
+                 "An array from the columns ``model_name``, ``dcs_name`` and "
+                 "``units`` of a pandas DataFrame, row by row; other columns "
+                 "and the index are ignored.");
+  cls.def(py::pickle([](OvTagArray& self) { return dumpArchive(self); },
+                     [](py::bytes state) { return loadArchive(state).first; }));
+}
+
+}  // namespace ruvo_python

@@ -1,0 +1,62 @@
+"""TagArray.to_dataframe and from_dataframe, and life without pandas."""
+
+import os
+import subprocess
+import sys
+
+import pytest
+
+from ruvo_tag import TagArray
+
+pd = pytest.importorskip("pandas")
+
+COLUMNS = ["model_name", "dcs_name", "units"]
+
+
+def test_round_trip_through_a_dataframe(sample_tags):
+    frame = sample_tags.to_dataframe()
+    assert list(frame.columns) == COLUMNS
+    assert list(frame.itertuples(index=False, name=None)) == \
+        sample_tags.to_records()
+    assert TagArray.from_dataframe(frame) == sample_tags
+    assert list(TagArray().to_dataframe().columns) == COLUMNS
+    assert len(TagArray.from_dataframe(pd.DataFrame(columns=COLUMNS))) == 0
+
+
+def test_from_dataframe_takes_its_columns_by_name_in_row_order():
+    frame = pd.DataFrame({"units": ["m3/h", "kg"], "extra": [1, 2],
+                          "dcs_name": ["FIC-1", "FI-2"],
+                          "model_name": ["a", "b"]}, index=[7, 3])
+    assert TagArray.from_dataframe(frame).to_records() == [
+        ("a", "FIC-1", "m3/h"), ("b", "FI-2", "kg")]
+
+
+@pytest.mark.parametrize("frame, error, message", [
+    (pd.DataFrame({"model_name": ["a"], "units": ["u"]}), ValueError,
+     "missing: dcs_name"),
+    (pd.DataFrame({"model_name": ["a", None], "dcs_name": ["d", "e"],
+                   "units": ["u", "v"]}), TypeError,
+     "^model_name of tag 1 must be a str"),
+    (pd.DataFrame({"model_name": ["a"], "dcs_name": [float("nan")],
+                   "units": ["u"]}), TypeError, "^dcs_name of tag 0"),
+    (pd.DataFrame({"model_name": ["a\0"], "dcs_name": ["d"],
+                   "units": ["u"]}), ValueError, "NUL"),
+    ([("a", "b", "c")], TypeError, "DataFrame"),
+])
+def test_bad_frames(frame, error, message):
+    with pytest.raises(error, match=message):
+        TagArray.from_dataframe(frame)
+
+
+def test_without_pandas_the_module_imports_and_says_what_is_missing():
+    script = (
+        "import sys; sys.modules['pandas'] = None\n"
+        "import ruvo_tag\n"
+        "tags = ruvo_tag.TagArray([('a', 'b', 'c')])\n"
+        "try:\n"
+        "    tags.to_dataframe()\n"
+        "except ImportError as error:\n"
+        "    print(error)\n")
+    result = subprocess.run([sys.executable, "-c", script], check=True,
+                            capture_output=True, text=True, env=os.environ)
+    assert "needs pandas, which is not installed" in result.stdout
