@@ -74,11 +74,24 @@ tmpfile_open() {
   grep '^openat(' "$scratch/trace" | grep -n 'O_TMPFILE' | head -1 | cut -d: -f1
 }
 
+# Moves $work to a folder whose file system has O_TMPFILE: the build's
+# folder, else one in /dev/shm (tmpfs has it; older overlayfs lacks it).
+need_tmpfile() {
+  [ -n "$(tmpfile_open)" ] && return 0
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    work=$(mktemp -d /dev/shm/ruvo-writing.XXXXXX)
+    trap 'rm -rf "$work"' EXIT
+    target=$work/target.tags
+    [ -n "$(tmpfile_open)" ] && return 0
+  fi
+  skip "no file system here offers O_TMPFILE"
+}
+
 # Kills the tool at the k-th call of each system call a write makes, for
 # every k, and looks at the target and the folder after each.
 case_kills() {
   need_strace
-  [ -n "$(tmpfile_open)" ] || skip "the file system of $scratch lacks O_TMPFILE"
+  need_tmpfile
   local syscall k count runs=0 status
   for syscall in openat write fsync fdatasync fchown fchmod linkat link \
                  renameat renameat2 rename close unlink unlinkat; do
@@ -121,9 +134,9 @@ case_kills() {
 # and a signal that ends the process removes it.
 case_named_file() {
   need_strace
+  need_tmpfile
   local at
   at=$(tmpfile_open)
-  [ -n "$at" ] || skip "the file system of $scratch lacks O_TMPFILE"
   local refuse="openat:error=EOPNOTSUPP:when=$at"
 
   fresh
