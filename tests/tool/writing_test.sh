@@ -34,6 +34,12 @@ new=$scratch/new.tags
 "$tool" import "$list" -o "$new"
 cmp -s "$new" "$old" && fail "the new archive must differ from the old one"
 
+# strace with the tool; LeakSanitizer cannot run under ptrace, so a
+# sanitized tool is traced with leak detection off.
+traced() {
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace "$@"
+}
+
 need_strace() {
   command -v strace >/dev/null || skip "needs strace"
   strace -qq -o /dev/null true 2>/dev/null || skip "strace cannot trace here"
@@ -60,7 +66,7 @@ is_old_or_new() {
 
 # How many calls of `syscall` an import makes; 0 if there is none here.
 calls() {
-  strace -qq -o "$scratch/trace" -e trace="$1" \
+  traced -qq -o "$scratch/trace" -e trace="$1" \
     "$tool" import "$list" -o "$target" 2>/dev/null || return 0
   grep -c "^$1(" "$scratch/trace" || true
 }
@@ -69,7 +75,7 @@ calls() {
 # unnamed file; empty where none does.
 tmpfile_open() {
   fresh
-  strace -qq -o "$scratch/trace" -e trace=openat \
+  traced -qq -o "$scratch/trace" -e trace=openat \
     "$tool" import "$list" -o "$target"
   grep '^openat(' "$scratch/trace" | grep -n 'O_TMPFILE' | head -1 | cut -d: -f1
 }
@@ -100,7 +106,7 @@ case_kills() {
     for ((k = 1; k <= count; k++)); do
       fresh
       status=0
-      strace -qq -o /dev/null -e trace="$syscall" \
+      traced -qq -o /dev/null -e trace="$syscall" \
         -e inject="$syscall:signal=KILL:when=$k" \
         "$tool" import "$list" -o "$target" 2>/dev/null || status=$?
       [ "$status" = 137 ] || fail "$syscall #$k: not killed (status $status)"
@@ -140,7 +146,7 @@ case_named_file() {
   local refuse="openat:error=EOPNOTSUPP:when=$at"
 
   fresh
-  strace -qq -o "$scratch/trace" -e trace=openat -e inject="$refuse" \
+  traced -qq -o "$scratch/trace" -e trace=openat -e inject="$refuse" \
     "$tool" import "$list" -o "$target"
   cmp -s "$target" "$new" || fail "not replaced through a named file"
   [ -z "$(others)" ] || fail "left [$(others)]"
@@ -151,7 +157,7 @@ case_named_file() {
   for signal in INT TERM HUP; do
     fresh
     status=0
-    strace -qq -o /dev/null -e trace=openat,write -e inject="$refuse" \
+    traced -qq -o /dev/null -e trace=openat,write -e inject="$refuse" \
       -e inject="write:signal=$signal:when=2" \
       "$tool" import "$list" -o "$target" 2>/dev/null || status=$?
     [ "$status" -gt 128 ] || fail "SIG$signal did not end the tool ($status)"
@@ -167,7 +173,7 @@ case_interrupted() {
   for signal in INT TERM; do
     fresh
     status=0
-    strace -qq -o /dev/null -e trace=write \
+    traced -qq -o /dev/null -e trace=write \
       -e inject="write:signal=$signal:when=2" \
       "$tool" import "$list" -o "$target" 2>/dev/null || status=$?
     [ "$status" -gt 128 ] || fail "SIG$signal did not end the tool ($status)"
@@ -241,7 +247,7 @@ case_long_name() {
   command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null ||
     return 0
   fresh
-  strace -qq -o /dev/null -e trace=renameat,rename,renameat2 \
+  traced -qq -o /dev/null -e trace=renameat,rename,renameat2 \
     -e inject=renameat,rename,renameat2:signal=KILL:when=1 \
     "$tool" import "$list" -o "$target" 2>/dev/null || true
   local left
@@ -307,7 +313,7 @@ case_busy() {
   else
     need_strace
     how="a refused rename"
-    run=(strace -qq -o /dev/null -e trace=renameat,rename,renameat2
+    run=(traced -qq -o /dev/null -e trace=renameat,rename,renameat2
          -e inject=renameat,rename,renameat2:error=EBUSY "$tool")
   fi
   local status=0
