@@ -16,6 +16,7 @@ enum class Step {
   kFind,       // following the path to the file it names
   kFolder,     // opening the folder that will hold the file
   kCreate,     // creating the new file beside the old one
+  kCreateNew,  // creating the new file where there is none yet
   kOpen,       // opening a pipe, terminal or device in place
   kWrite,      // handing bytes to the system
   kSync,       // making them durable

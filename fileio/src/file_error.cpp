@@ -78,13 +78,20 @@ std::string explain(Step step, std::error_code cause,
   if (is == errc::io_error)
     return "the device reported an error; check the disk and try again";
   switch (step) {
+    case Step::kFind:
     case Step::kFolder:
       if (is == errc::no_such_file_or_directory)
         return theFolder(folder) +
                " does not exist; create it or write the file elsewhere";
       if (is == errc::permission_denied)
-        return "you may not enter " + theFolder(folder) +
-               "; write the file elsewhere";
+        return "you may not enter a folder on its path; write the file "
+               "elsewhere";
+      break;
+    case Step::kCreateNew:
+      if (is == errc::permission_denied || is == errc::operation_not_permitted)
+        return theFolder(folder) +
+               " does not let you create files in it; make the folder "
+               "writable or write the file elsewhere";
       break;
     case Step::kCreate:
       if (is == errc::permission_denied || is == errc::operation_not_permitted)

@@ -265,6 +265,12 @@ class Replacement : public Destination {
   // failure here.
   void open() {
     m_folderFd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#if defined(O_PATH)
+    // A folder one may write but not list: it still takes the new file,
+    // though it cannot be synced.
+    if (m_folderFd < 0 && errno == EACCES)
+      m_folderFd = ::open(m_folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#endif
     if (m_folderFd < 0) fail(m_path, Step::kFolder, lastError(), m_folder);
     long limit = ::fpathconf(m_folderFd, _PC_NAME_MAX);
     m_nameLimit = limit > 0 ? static_cast<std::size_t>(limit) : 255;
@@ -335,7 +341,7 @@ class Replacement : public Destination {
       // Not supported here (EISDIR, EOPNOTSUPP, EINVAL on old systems):
       // fall back; a refusal for cause is the same for a named file.
       if (errno != EISDIR && errno != EOPNOTSUPP && errno != EINVAL)
-        fail(m_path, Step::kCreate, lastError(), m_folder);
+        fail(m_path, creating(), lastError(), m_folder);
     }
 #endif
     for (int attempt = 0;; ++attempt) {
@@ -352,8 +358,12 @@ class Replacement : public Destination {
       forgetPending(m_slot);
       m_slot = -1;
       if (cause.value() != EEXIST || attempt == 100)
-        fail(m_path, Step::kCreate, cause, m_folder);
+        fail(m_path, creating(), cause, m_folder);
     }
+  }
+
+  Step creating() const {
+    return m_replacing ? Step::kCreate : Step::kCreateNew;
   }
 
   // The owner and group (where the caller may give them) and then the mode,

@@ -128,7 +128,8 @@ class Replacement : public Destination {
         fail(m_path, Step::kFolder, cause(error), m_folder.string());
       if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) ||
           attempt == 100)
-        fail(m_path, Step::kCreate, cause(error), m_folder.string());
+        fail(m_path, m_replacing ? Step::kCreate : Step::kCreateNew,
+             cause(error), m_folder.string());
     }
   }
 
