@@ -55,5 +55,8 @@ report "check FILE" yes check "$archive"
 report "info FILE" yes info "$archive"
 report "dump FILE" yes dump "$archive"
 report "check - (standard input)" yes "<" "$archive" check -
+report "export FILE -o LIST" yes export "$archive" -o "$dir/million.csv"
+report "import LIST -o FILE" no import "$dir/million.csv" -o "$dir/again.tags"
+report "diff FILE FILE" no diff "$archive" "$archive"
 report "select half -o FILE" no select "$archive" --mask-file "$dir/half.txt" \
   -o "$dir/half.tags"
