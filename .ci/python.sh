@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# CI: the ruvo_tag Python module. Its pytest suites in the preset builds
+# (plain and under AddressSanitizer), `pip install .` from a clean clone
+# into a venv (offline, no build isolation) with its tests run against the
+# installed package, and the speed script once as a smoke test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends \
+  cmake g++ make git python3 python3-dev python3-venv python3-pip \
+  pybind11-dev python3-pytest python3-numpy python3-pandas >/dev/null
+
+# Debian's interpreter, whatever else is first on PATH.
+python=/usr/bin/python3
+
+echo "--- pytest suites, release build"
+cmake --preset dev -DRUVO_BUILD_PYTHON=ON -DPython3_EXECUTABLE=$python >/dev/null
+cmake --build --preset dev
+ctest --preset dev -L python
+
+echo "--- pytest suites under AddressSanitizer and UBSan"
+cmake --preset asan -DRUVO_BUILD_PYTHON=ON -DPython3_EXECUTABLE=$python >/dev/null
+cmake --build --preset asan
+ctest --preset asan -L python
+
+echo "--- pip install from a clean clone"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+git clone -q --no-local . "$scratch/clone"
+(
+  cd "$scratch/clone"
+  $python -m venv --system-site-packages .venv
+  .venv/bin/pip install -q --no-build-isolation --no-cache-dir .
+  # The build happened elsewhere: nothing but the venv is new in the tree.
+  left=$(git status --porcelain --ignored | grep -v '^!! .venv/$' || true)
+  if [ -n "$left" ]; then
+    echo "pip install left files in the source tree:"; echo "$left"; exit 1
+  fi
+  cd "$scratch"
+  clone/.venv/bin/python -c 'import ruvo_tag, sys; print(ruvo_tag.__version__, ruvo_tag.__file__); sys.exit(ruvo_tag.__file__.find("site-packages") < 0)'
+  PYTHONDONTWRITEBYTECODE=1 clone/.venv/bin/python -m pytest -q \
+    -p no:cacheprovider clone/python/tests
+)
+
+echo "--- speed script, once (a smoke test; times are not judged)"
+build=build/dev
+$build/benchmarks/ruvo_fixture_archive "$scratch/fixture.tags"
+PYTHONPATH=$build/python $python benchmarks/python_bench.py \
+  "$scratch/fixture.tags" --repeat 1 --report-only
