@@ -7,8 +7,8 @@
 // folder is synced after. Killed at any step but the rename itself, the
 // process leaves nothing behind: an unnamed file vanishes with it. Where
 // O_TMPFILE is missing the new file has a unique name from the start
-// (O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600), and a signal that would end the
-// process removes it first.
+// (O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600 while an old file's bytes are to be
+// protected), and a signal that would end the process removes it first.
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
