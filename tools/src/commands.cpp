@@ -62,8 +62,7 @@ void runImport(const Arguments& args) {
   const ListReading reading = listReading(args);
   TagList read = readTagList(inputName(list), readInput(list),
                              reading.format.value_or(listFormatFor(list)),
-                             reading.encoding);
-  read.lines = {};  // only the tags are needed from here on
+                             reading.encoding, false);
   storeTagArchive(output, read.tags);
 }
 

@@ -21,6 +21,7 @@ RecordReader::RecordReader(std::string& text, char separator, bool quoting)
       m_size(text.size()),
       m_separator(separator),
       m_quoting(quoting) {
+  m_stops[0] = true;  // see next()
   m_stops[static_cast<unsigned char>(separator)] = true;
   m_stops[static_cast<unsigned char>('\n')] = true;
   if (quoting) m_stops[static_cast<unsigned char>('\r')] = true;
@@ -56,7 +57,8 @@ Field RecordReader::quotedField(std::size_t fieldIndex) {
     m_pos = quote + 1;
     break;
   }
-  if (m_pos < m_size && !m_stops[byteAt(m_text, m_pos)])
+  if (m_pos < m_size &&
+      (m_text[m_pos] == '\0' || !m_stops[byteAt(m_text, m_pos)]))
     throw RecordFault{RecordFault::kTextAfterQuote, m_recordLine, fieldIndex};
   return Field{m_text + start, out - start, true};
 }
@@ -65,31 +67,47 @@ bool RecordReader::next(std::vector<Field>& fields) {
   fields.clear();
   if (m_pos >= m_size) return false;
   m_recordLine = m_line;
+  // Locals, not members, in the loops: the NULs stored into the text could
+  // alias the members, which would then be stored and reloaded each byte.
+  char* const text = m_text;
+  const std::size_t size = m_size;
+  const bool* const stops = m_stops;
+  std::size_t pos = m_pos;
   for (;;) {
     Field field;
-    if (m_quoting && m_pos < m_size && m_text[m_pos] == '"') {
+    if (m_quoting && pos < size && text[pos] == '"') {
+      m_pos = pos;
       field = quotedField(fields.size());
+      pos = m_pos;
     } else {
-      const std::size_t start = m_pos;
-      while (m_pos < m_size && !m_stops[byteAt(m_text, m_pos)]) ++m_pos;
-      field = Field{m_text + start, m_pos - start, false};
+      // The text ends in the string's own NUL, which is a stop: the end
+      // needs no test of its own in the loop.
+      const std::size_t start = pos;
+      for (;;) {
+        while (!stops[byteAt(text, pos)]) ++pos;
+        if (text[pos] != '\0' || pos >= size) break;
+        ++pos;  // a NUL inside the text
+      }
+      field = Field{text + start, pos - start, false};
     }
 
     // The byte that ended the field has been read; it becomes the NUL
     // that ends the field's text.
-    const bool atEnd = m_pos >= m_size;
-    const char end = atEnd ? '\0' : m_text[m_pos++];
+    const bool atEnd = pos >= size;
+    const char end = atEnd ? '\0' : text[pos++];
     if (!m_quoting && end == '\n' && field.size > 0 &&
         field.text[field.size - 1] == '\r')
       --field.size;
-    m_text[(field.text - m_text) + field.size] = '\0';
+    text[(field.text - text) + field.size] = '\0';
     fields.push_back(field);
-    if (atEnd) return true;
+    if (atEnd) break;
     if (end == m_separator) continue;
-    if (end == '\r' && m_pos < m_size && m_text[m_pos] == '\n') ++m_pos;
+    if (end == '\r' && pos < size && text[pos] == '\n') ++pos;
     ++m_line;
-    return true;
+    break;
   }
+  m_pos = pos;
+  return true;
 }
 
 void appendField(std::string& out, const std::string& text, char separator,

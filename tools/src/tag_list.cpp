@@ -65,11 +65,15 @@ bool isDump(const std::string& text) {
 
 class ListReader {
  public:
-  ListReader(const std::string& name, bool dump) : m_name(name), m_dump(dump) {}
+  // `mayHoldNul`: whether the text holds a NUL anywhere; if not, no field
+  // need be searched for one.
+  ListReader(const std::string& name, bool dump, bool mayHoldNul)
+      : m_name(name), m_dump(dump), m_mayHoldNul(mayHoldNul) {}
 
-  // Reads every record of `reader` into `texts` (three a tag) and `lines`.
+  // Reads every record of `reader` into `texts` (three a tag) and, unless
+  // it is null, `lines`.
   void read(RecordReader& reader, std::vector<const char*>& texts,
-            std::vector<std::size_t>& lines) {
+            std::vector<std::size_t>* lines) {
     std::vector<Field> fields;
     try {
       while (reader.next(fields)) {
@@ -80,10 +84,10 @@ class ListReader {
           if (!m_dump && readHeader(fields, line)) continue;
         }
         if (isBlank(fields)) continue;
-        if (lines.size() == static_cast<std::size_t>(INT_MAX))
+        if (texts.size() / 3 == static_cast<std::size_t>(INT_MAX))
           throw DataError(where(line), "one tag more than an array can hold");
         addTag(fields, line, texts);
-        lines.push_back(line);
+        if (lines) lines->push_back(line);
       }
     } catch (const RecordFault& fault) {
       throw DataError(where(fault.line), faultText(fault));
@@ -187,7 +191,7 @@ class ListReader {
                             (fields.size() == 1 ? " column; " : " columns; ") +
                             "no cell for " + kTextNames[k]);
       const Field& field = fields[column];
-      if (std::memchr(field.text, '\0', field.size))
+      if (m_mayHoldNul && std::memchr(field.text, '\0', field.size))
         throw DataError(where(line),
                         std::string(kTextNames[k]) + kHolds[k] + " a NUL byte");
       if (field.size > kMaxTextBytes)
@@ -203,6 +207,7 @@ class ListReader {
 
   const std::string& m_name;
   const bool m_dump;
+  const bool m_mayHoldNul;
   bool m_columnsKnown = false;
   std::array<std::size_t, 3> m_columns = {0, 1, 2};
   std::vector<std::string> m_header;  // the header's cells, if it has one
@@ -236,7 +241,7 @@ ListFormat listFormatNamed(const std::string& name) {
 }
 
 TagList readTagList(const std::string& name, std::string&& bytes,
-                    ListFormat format, Encoding unmarked) {
+                    ListFormat format, Encoding unmarked, bool withLines) {
   std::string text = decodeList(name, std::move(bytes), unmarked);
   const bool dump = format == ListFormat::kTsv && isDump(text);
   const char separator = format == ListFormat::kCsv ? ',' : '\t';
@@ -252,13 +257,16 @@ TagList readTagList(const std::string& name, std::string&& bytes,
        ++p)
     ++rows;
   texts.reserve(3 * rows);
-  list.lines.reserve(rows);
+  if (withLines) list.lines.reserve(rows);
   {
     RecordReader reader(text, separator, !dump);
-    ListReader(name, dump).read(reader, texts, list.lines);
+    const bool mayHoldNul =
+        std::memchr(text.data(), '\0', text.size()) != nullptr;
+    ListReader(name, dump, mayHoldNul)
+        .read(reader, texts, withLines ? &list.lines : nullptr);
   }
 
-  const std::size_t count = list.lines.size();
+  const std::size_t count = texts.size() / 3;
   list.tags.SetTagCount(static_cast<int>(count));
   for (std::size_t i = 0; i < count; ++i) {
     OvTag& tag = list.tags[static_cast<int>(i)];

@@ -36,7 +36,8 @@ ListFormat listFormatNamed(const std::string& name);
 
 struct TagList {
   OvTagArray tags;
-  std::vector<std::size_t> lines;  // the line each tag's record begins on
+  std::vector<std::size_t> lines;  // the line each tag's record begins on,
+                                   // when asked for
 };
 
 // The tags listed in `bytes`, the whole content of the list named `name`.
@@ -51,9 +52,9 @@ struct TagList {
 // cells are empty (not "") and lines of nothing but spaces are skipped;
 // texts are kept byte for byte.
 // Throws DataError naming the line where the record at fault begins and
-// the column.
+// the column. `withLines`: fill TagList::lines.
 TagList readTagList(const std::string& name, std::string&& bytes,
-                    ListFormat format, Encoding unmarked);
+                    ListFormat format, Encoding unmarked, bool withLines);
 
 }  // namespace tagtool
 

@@ -27,7 +27,7 @@ TagSource readTagSource(const std::string& path, const ListReading& reading) {
   }
   TagList list = readTagList(source.name, std::move(bytes),
                              reading.format.value_or(listFormatFor(path)),
-                             reading.encoding);
+                             reading.encoding, true);
   source.list = true;
   source.tags = list.tags;
   source.lines = std::move(list.lines);

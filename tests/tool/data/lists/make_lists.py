@@ -26,7 +26,9 @@ and, by Python's own csv module rather than ours:
   roundtrip.csv the texts of awkward.csv that survive a spreadsheet: no CR
                 (it becomes LF) and no row of empty cells
 
-Run it from anywhere: tests/tool/data/lists/make_lists.py
+Run it from anywhere: tests/tool/data/lists/make_lists.py [OUTDIR]
+(OUTDIR: where to write them, this directory when not given; CI writes
+them elsewhere and compares).
 """
 import csv
 import io
@@ -38,7 +40,8 @@ import tempfile
 
 import openpyxl
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+HERE = (os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else
+        os.path.dirname(os.path.abspath(__file__)))
 COLUMNS = ["Notes", "Units", "Model name", "Area", "DCS name"]
 # (notes, units, model name, area, DCS name); None is an empty cell. Every
 # character is in Windows-1252, so that cp1252.csv holds all of them.
