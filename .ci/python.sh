@@ -10,7 +10,8 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
   cmake g++ make git python3 python3-dev python3-venv python3-pip \
-  pybind11-dev python3-pytest python3-numpy python3-pandas >/dev/null
+  pybind11-dev python3-pytest python3-numpy python3-pandas python3-mypy \
+  >/dev/null
 
 # Debian's interpreter, whatever else is first on PATH.
 python=/usr/bin/python3
