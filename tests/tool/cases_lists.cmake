@@ -103,6 +103,15 @@ tool_case(export.header_and_rows
 tool_case(export.bom_first
   RUN export @DATA@/tiny.tags --bom --format tsv -o -
   STDOUT_IS @DATA@/lists/bom.tsv)
+# An archive whose texts are not UTF-8 (not_utf8.tags: tiny.tags with
+# "m\xB3/h" for "m3/h") is refused unless their encoding is named.
+tool_case(export.texts_not_utf8
+  RUN export @DATA@/lists/not_utf8.tags -o @WORK@/list.csv EXIT 1
+  STDERR "not_utf8.tags: index 0: the units hold byte B3, which is not UTF-8; [^\n]*--encoding cp1252 or latin1"
+  ONLY_FILES)
+tool_case(export.texts_converted_from_latin1
+  RUN export @DATA@/lists/not_utf8.tags --encoding latin1 -o -
+  STDOUT "\nfeed.flow,FIC-1001.PV,m³/h\n")
 tool_case(export.kept_when_the_archive_is_damaged
   COPY @DATA@/tiny.tsv @WORK@/list.csv
   RUN export @DATA@/truncated.tags -o @WORK@/list.csv EXIT 1
@@ -139,5 +148,8 @@ tool_case(lint.clean_list RUN lint @DATA@/tiny.tsv
   STDOUT "tiny.tsv: no findings in 3 tags\n$")
 tool_case(lint.archive_without_lines
   RUN lint @DATA@/tiny.tags STDOUT "tiny.tags: no findings in 3 tags\n$")
+tool_case(lint.text_not_utf8
+  RUN lint @DATA@/lists/not_utf8.tags EXIT 1 VERDICT
+  STDOUT "^[^\n]*not_utf8.tags: index 0: the units \"m\\\\xB3/h\" hold byte B3, which is not UTF-8\n[^\n]*: 1 finding in 3 tags\n$")
 tool_case(lint.refused_list RUN lint @DATA@/lists/unclosed.csv EXIT 1
   STDERR "unclosed.csv: line 3: the quote")

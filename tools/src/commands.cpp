@@ -75,7 +75,10 @@ void runExport(const Arguments& args) {
                                 : writtenFormatFor(output);
   const bool bom = args.has(kBom.name);
   LoadedArchive loaded = loadFile(archive);
-  checkListable(inputName(archive), loaded.tags);
+  makeListable(inputName(archive), loaded.tags,
+               args.has(kEncoding.name)
+                   ? encodingNamed(args.values.at(kEncoding.name))
+                   : Encoding::kUtf8);
   writeOutput(output, [&](std::ostream& out) {
     writeTagList(out, loaded.tags, format, bom);
   });
@@ -203,19 +206,22 @@ const std::vector<Command>& commands() {
        "write the tags of an archive as a list (CSV, tab-separated)",
        "usage: ruvo_tagtool export ARCHIVE -o LIST [--format csv|tsv] "
        "[--bom]\n"
+       "                           [--encoding cp1252|latin1]\n"
        "\n"
        "Writes the tags of ARCHIVE as the list LIST in UTF-8: the header row\n"
        "\"Model name\", \"DCS name\", \"Units\", then a row a tag, rows "
        "ending\n"
        "in LF. LIST is tab-separated when its name ends in .tsv or .txt, CSV\n"
-       "otherwise; a field is quoted (RFC 4180) only where it must be. 'ruvo_\n"
-       "tagtool import' reads LIST back into the same tags.\n"
+       "otherwise; a field is quoted (RFC 4180) only where it must be.\n"
+       "'ruvo_tagtool import' reads LIST back into the same tags.\n"
        "\n"
        "  -o, --output LIST   where to write the list ('-': standard output)\n"
        "  --format csv|tsv    write CSV or tab-separated text\n"
        "  --bom               begin with a UTF-8 byte-order mark (for Excel)\n"
+       "  --encoding NAME     the archive's texts are in NAME (cp1252 or\n"
+       "                      latin1), not UTF-8: convert them\n"
        "  -h, --help          show this help\n",
-       {kOutput, kFormat, kBom},
+       {kOutput, kFormat, kBom, kEncoding},
        runExport},
       {"dump",
        "print every tag of an archive",

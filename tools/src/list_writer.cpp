@@ -8,28 +8,38 @@
 #include "delimited_text.h"
 #include "errors.h"
 #include "tag_texts.h"
-#include "text_encoding.h"
 
 namespace tagtool {
 
 namespace {}  // namespace
 
-void checkListable(const std::string& name, OvTagArray& tags) {
+void makeListable(const std::string& name, OvTagArray& tags, Encoding from) {
+  using Setter = void (OvTag::*)(const char*);
+  const Setter setters[3] = {&OvTag::SetModelName, &OvTag::SetDCSName,
+                             &OvTag::SetUnits};
   const int count = tags.GetTagCount();
+  std::string converted;
   for (int i = 0; i < count; ++i) {
-    const char* texts[3] = {tags[i].GetModelName(), tags[i].GetDCSName(),
-                            tags[i].GetUnits()};
+    OvTag& tag = tags[i];
+    const std::string texts[3] = {tag.GetModelName(), tag.GetDCSName(),
+                                  tag.GetUnits()};
     for (int k = 0; k < 3; ++k) {
-      const std::size_t size = std::strlen(texts[k]);
-      const std::size_t bad = firstNonUtf8(texts[k], size);
-      if (bad == size) continue;
+      const std::size_t bad = textToUtf8(texts[k], from, converted);
+      if (bad == std::string::npos) {
+        if (from != Encoding::kUtf8) (tag.*setters[k])(converted.c_str());
+        continue;
+      }
       char byte[3];
       std::snprintf(byte, sizeof byte, "%02X",
                     static_cast<unsigned char>(texts[k][bad]));
-      throw DataError(name, "index " + std::to_string(i) + ": " +
-                                kTextNames[k] + kHolds[k] + " byte " + byte +
-                                ", which is not UTF-8; a list holds UTF-8 "
-                                "text");
+      throw DataError(
+          name, "index " + std::to_string(i) + ": " + kTextNames[k] +
+                    kHolds[k] + " byte " + byte +
+                    (from == Encoding::kUtf8
+                         ? ", which is not UTF-8; if the archive's texts are "
+                           "in Windows-1252 or ISO-8859-1, give --encoding "
+                           "cp1252 or latin1"
+                         : ", which is no character in Windows-1252"));
     }
   }
 }

@@ -7,12 +7,15 @@
 
 #include "OvTagArray.h"
 #include "tag_list.h"
+#include "text_encoding.h"
 
 namespace tagtool {
 
-// Throws DataError, naming `name` and the tag's index, when a text of
-// `tags` is not UTF-8: a list written with it could not be read back.
-void checkListable(const std::string& name, OvTagArray& tags);
+// Makes every text of `tags` (from the archive named `name`) UTF-8, as a
+// list holds them: texts in `from` are converted; UTF-8 ones are checked.
+// Throws DataError naming the tag's index and text when one is not valid
+// in `from`: a list written with it could not be read back.
+void makeListable(const std::string& name, OvTagArray& tags, Encoding from);
 
 // Writes `tags` to `out` in `format`: a UTF-8 byte-order mark first when
 // `bom` is set, then the header row "Model name", "DCS name", "Units", then

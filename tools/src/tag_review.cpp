@@ -14,12 +14,28 @@ namespace tagtool {
 
 namespace {
 
-// `text` in double quotes, on one line: quotes, backslashes and control
-// characters escaped as in C, other bytes as they are.
+// The length of the UTF-8 sequence that a lead byte starts (1 for others).
+std::size_t sequenceLength(unsigned char lead) {
+  return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+// `text` in double quotes, on one line: quotes, backslashes, control
+// characters and bytes that are not UTF-8 escaped as in C, other
+// characters as they are.
 std::string quoted(std::string_view text) {
   std::string out = "\"";
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      const std::size_t length =
+          std::min(sequenceLength(byte), text.size() - i);
+      if (firstNonUtf8(text.data() + i, length) == length) {
+        out.append(text.data() + i, length);
+        i += length - 1;
+        continue;
+      }
+    }
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
@@ -29,7 +45,7 @@ std::string quoted(std::string_view text) {
       out += "\\n";
     } else if (c == '\r') {
       out += "\\r";
-    } else if (byte < 0x20 || byte == 0x7F) {
+    } else if (byte < 0x20 || byte >= 0x7F) {
       char escape[5];
       std::snprintf(escape, sizeof escape, "\\x%02X", byte);
       out += escape;

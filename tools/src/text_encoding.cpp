@@ -93,27 +93,36 @@ std::string fromUtf16(const std::string& name, const std::string& bytes,
   return out;
 }
 
-std::string fromSingleByte(const std::string& name, const std::string& bytes,
-                           Encoding encoding) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 8);
+// Appends `bytes` in the single-byte `encoding` to `out` as UTF-8; returns
+// the offset of a byte that is no character in it, or npos.
+std::size_t appendSingleByte(const std::string& bytes, Encoding encoding,
+                             std::string& out) {
+  out.reserve(out.size() + bytes.size() + bytes.size() / 8);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     std::uint32_t c = byte;
     if (encoding == Encoding::kCp1252 && byte >= 0x80 && byte <= 0x9F) {
       c = kCp1252High[byte - 0x80];
-      if (c == 0)
-        throw DataError(
-            where(name, lineOf(i,
-                               [&bytes](std::size_t k) {
-                                 return static_cast<unsigned char>(bytes[k]);
-                               })),
-            "byte " + hexByte(byte) +
-                " is no character in Windows-1252 (--encoding latin1 takes "
-                "every byte as ISO-8859-1)");
+      if (c == 0) return i;
     }
     appendUtf8(out, c);
   }
+  return std::string::npos;
+}
+
+std::string fromSingleByte(const std::string& name, const std::string& bytes,
+                           Encoding encoding) {
+  std::string out;
+  const std::size_t bad = appendSingleByte(bytes, encoding, out);
+  if (bad != std::string::npos)
+    throw DataError(
+        where(name, lineOf(bad,
+                           [&bytes](std::size_t k) {
+                             return static_cast<unsigned char>(bytes[k]);
+                           })),
+        "byte " + hexByte(static_cast<unsigned char>(bytes[bad])) +
+            " is no character in Windows-1252 (--encoding latin1 takes "
+            "every byte as ISO-8859-1)");
   return out;
 }
 
@@ -128,6 +137,16 @@ Encoding encodingNamed(const std::string& name) {
   if (lower == "latin1" || lower == "iso-8859-1") return Encoding::kLatin1;
   throw UsageError("--encoding \"" + name +
                    "\" is not one of utf-8, cp1252, latin1");
+}
+
+std::size_t textToUtf8(const std::string& text, Encoding from,
+                       std::string& out) {
+  out.clear();
+  if (from != Encoding::kUtf8) return appendSingleByte(text, from, out);
+  const std::size_t bad = firstNonUtf8(text.data(), text.size());
+  if (bad != text.size()) return bad;
+  out = text;
+  return std::string::npos;
 }
 
 std::size_t firstNonUtf8(const char* text, std::size_t size) {

@@ -24,6 +24,11 @@ Encoding encodingNamed(const std::string& name);
 std::string decodeList(const std::string& name, std::string&& bytes,
                        Encoding unmarked);
 
+// `text`, a tag's text in `from`, as UTF-8 in `out`. Returns the offset of
+// the first byte that is no character in `from`, or std::string::npos.
+std::size_t textToUtf8(const std::string& text, Encoding from,
+                       std::string& out);
+
 // The offset of the first byte of `text` that does not belong to a valid
 // UTF-8 sequence (overlong forms, surrogates and code points past U+10FFFF
 // are invalid), or `size` when all of it is valid.
