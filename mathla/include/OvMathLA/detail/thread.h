@@ -14,11 +14,19 @@ __declspec(dllimport) unsigned long __stdcall GetCurrentThreadId(void);
 __declspec(dllimport) int __stdcall SwitchToThread(void);
 }
 #elif defined(__linux__)
+// pthread_atfork, and sched_yield (<pthread.h> makes <sched.h> visible).
 #include <pthread.h>
+#if defined(__GLIBC__) && \
+    (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 30))
+// gettid alone, declared as glibc's <unistd.h> declares it, so that every
+// user of a tag array is not handed the rest of <unistd.h>.
+extern "C" pid_t gettid(void) noexcept;
+#define OVMATHLA_KERNEL_THREAD_ID() ::gettid()
+#else
 #include <sys/syscall.h>
 #include <unistd.h>
-
-#include <thread>
+#define OVMATHLA_KERNEL_THREAD_ID() ::syscall(SYS_gettid)
+#endif
 #else
 #error "OvMathLA: no thread identifier for this platform"
 #endif
@@ -61,12 +69,14 @@ inline std::uint32_t current_thread_id() noexcept {
     static const bool forgotten_in_child =
         ::pthread_atfork(nullptr, nullptr, forget_thread_id) == 0;
     static_cast<void>(forgotten_in_child);
-    id = static_cast<std::uint32_t>(::syscall(SYS_gettid));
+    id = static_cast<std::uint32_t>(OVMATHLA_KERNEL_THREAD_ID());
   }
   return id;
 }
 
-inline void yield_processor() noexcept { std::this_thread::yield(); }
+inline void yield_processor() noexcept { ::sched_yield(); }
+
+#undef OVMATHLA_KERNEL_THREAD_ID
 
 #endif
 
