@@ -16,5 +16,10 @@ from ._errors import ArchiveError
 from ._ruvo_tag import Tag, TagArray, __version__
 from ._io import dumps, load, loads, save
 
-__all__ = ["ArchiveError", "Tag", "TagArray", "__version__",
-           "dumps", "load", "loads", "save"]
+# Shown, and pickled, as ruvo_tag.<name>, where users find them.
+for _name in ("ArchiveError", "dumps", "load", "loads", "save"):
+    globals()[_name].__module__ = __name__
+del _name
+
+__all__ = ["ArchiveError", "Tag", "TagArray", "dumps", "load", "loads",
+           "save"]

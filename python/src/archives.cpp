@@ -200,7 +200,7 @@ void bindArchives(py::module_& module) {
   archiveErrorClass = py::object(errors.attr("ArchiveError")).release().ptr();
   module.def(
       "_loads",
-      [](py::handle data) {
+      [](const py::object& data) {
         std::pair<OvTagArray, std::size_t> loaded = loadArchive(data);
         return py::make_tuple(std::move(loaded.first), loaded.second);
       },

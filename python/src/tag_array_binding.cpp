@@ -32,7 +32,7 @@ int checkedCount(long long count) {
 
 // Python's rules: an int or an object with __index__, negative counts from
 // the end, IndexError past either end (also for ints too large to index).
-int checkedIndex(OvTagArray& tags, py::handle key) {
+int checkedIndex(OvTagArray& tags, const py::object& key) {
   if (!PyIndex_Check(key.ptr()))
     throw py::type_error("TagArray indices must be integers or slices, not " +
                          std::string(Py_TYPE(key.ptr())->tp_name));
@@ -45,7 +45,7 @@ int checkedIndex(OvTagArray& tags, py::handle key) {
   return static_cast<int>(index);
 }
 
-std::unique_ptr<OvTagArray> fromIterable(py::handle items) {
+std::unique_ptr<OvTagArray> fromIterable(const py::object& items) {
   if (PyUnicode_Check(items.ptr()) || PyBytes_Check(items.ptr()))
     throw py::type_error(
         "TagArray() takes an iterable of Tags or (model_name, dcs_name, "
@@ -121,7 +121,7 @@ py::object toDataFrame(OvTagArray& tags) {
                                         kColumns[0], kColumns[1], kColumns[2]));
 }
 
-std::unique_ptr<OvTagArray> fromDataFrame(py::handle frame) {
+std::unique_ptr<OvTagArray> fromDataFrame(const py::object& frame) {
   py::object pd = pandas("TagArray.from_dataframe()");
   if (!py::isinstance(frame, pd.attr("DataFrame")))
     throw py::type_error("from_dataframe() takes a pandas DataFrame, not " +
@@ -209,7 +209,7 @@ index rules; ``tags[i] = tag_or_tuple`` sets its texts.
   cls.def("__len__", &OvTagArray::GetTagCount);
   cls.def(
       "__getitem__",
-      [](OvTagArray& self, py::handle key) -> py::object {
+      [](OvTagArray& self, const py::object& key) -> py::object {
         if (PySlice_Check(key.ptr()))
           return py::cast(sliced(self, py::reinterpret_borrow<py::slice>(key)));
         return py::cast(TagRef(self, checkedIndex(self, key)));
@@ -219,7 +219,7 @@ index rules; ``tags[i] = tag_or_tuple`` sets its texts.
       "copies of those tags.");
   cls.def(
       "__setitem__",
-      [](OvTagArray& self, py::handle key, py::handle value) {
+      [](OvTagArray& self, const py::object& key, const py::object& value) {
         if (PySlice_Check(key.ptr()))
           throw py::type_error(
               "a TagArray takes no slice assignment: its length changes "
@@ -238,7 +238,7 @@ index rules; ``tags[i] = tag_or_tuple`` sets its texts.
       "Views of the tags, in order.");
   cls.def(
       "__eq__",
-      [](OvTagArray& self, py::handle other) -> py::object {
+      [](OvTagArray& self, const py::object& other) -> py::object {
         if (!py::isinstance<OvTagArray>(other))
           return py::reinterpret_borrow<py::object>(Py_NotImplemented);
         OvTagArray& that = other.cast<OvTagArray&>();
@@ -261,7 +261,9 @@ index rules; ``tags[i] = tag_or_tuple`` sets its texts.
       "An array with a block of its own holding copies of the tags.");
   cls.def(
       "__deepcopy__",
-      [](OvTagArray& self, py::handle) { return OvTagArray(self, true); },
+      [](OvTagArray& self, const py::object& /*memo*/) {
+        return OvTagArray(self, true);
+      },
       py::arg("memo"));
   cls.def("shares_with", &sameBlock, py::arg("other"),
           "Whether both arrays hold the same block of tags (an array "
@@ -269,7 +271,7 @@ index rules; ``tags[i] = tag_or_tuple`` sets its texts.
 
   cls.def(
       "select",
-      [](OvTagArray& self, py::handle mask) {
+      [](OvTagArray& self, const py::object& mask) {
         OvMathLA::vector<int> bits = maskFrom(mask, self.GetTagCount());
         return OvTagArray(self, bits);
       },

@@ -90,7 +90,7 @@ Tag(model_name='', dcs_name='Unknown', units='Unknown')
       "``(model_name, dcs_name, units)``.");
   cls.def(
       "__eq__",
-      [](TagRef& self, py::handle other) -> py::object {
+      [](TagRef& self, const py::object& other) -> py::object {
         if (!py::isinstance<TagRef>(other))
           return py::reinterpret_borrow<py::object>(Py_NotImplemented);
         return py::bool_(sameTexts(self.tag(), other.cast<TagRef&>().tag()));
@@ -107,7 +107,9 @@ Tag(model_name='', dcs_name='Unknown', units='Unknown')
   cls.def("__copy__", detached);
   cls.def(
       "__deepcopy__",
-      [detached](TagRef& self, py::handle) { return detached(self); },
+      [detached](TagRef& self, const py::object& /*memo*/) {
+        return detached(self);
+      },
       py::arg("memo"));
   cls.def(py::pickle(
       [](TagRef& self) { return tagRecord(self.tag()); },
