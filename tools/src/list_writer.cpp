@@ -14,9 +14,6 @@ namespace tagtool {
 namespace {}  // namespace
 
 void makeListable(const std::string& name, OvTagArray& tags, Encoding from) {
-  using Setter = void (OvTag::*)(const char*);
-  const Setter setters[3] = {&OvTag::SetModelName, &OvTag::SetDCSName,
-                             &OvTag::SetUnits};
   const int count = tags.GetTagCount();
   std::string converted;
   for (int i = 0; i < count; ++i) {
@@ -26,7 +23,10 @@ void makeListable(const std::string& name, OvTagArray& tags, Encoding from) {
     for (int k = 0; k < 3; ++k) {
       const std::size_t bad = textToUtf8(texts[k], from, converted);
       if (bad == std::string::npos) {
-        if (from != Encoding::kUtf8) (tag.*setters[k])(converted.c_str());
+        if (from == Encoding::kUtf8) continue;
+        if (k == 0) tag.SetModelName(converted.c_str());
+        if (k == 1) tag.SetDCSName(converted.c_str());
+        if (k == 2) tag.SetUnits(converted.c_str());
         continue;
       }
       char byte[3];
