@@ -63,6 +63,8 @@ cmake --install "$scratch/build" --prefix "$prefix" >/dev/null
   fail "libruvo_Tag.so.1 has RUNPATH '$(runpath "$prefix/lib/libruvo_Tag.so.1")'"
 [ "$(runpath "$prefix/bin/ruvo_tagtool")" = '$ORIGIN/../lib' ] ||
   fail "ruvo_tagtool has RUNPATH '$(runpath "$prefix/bin/ruvo_tagtool")'"
+echo "RUNPATH of lib/libruvo_Tag.so.1: $(runpath "$prefix/lib/libruvo_Tag.so.1")," \
+  "of bin/ruvo_tagtool: $(runpath "$prefix/bin/ruvo_tagtool")"
 ldd "$prefix/lib/libruvo_Tag.so.1" | grep ruvo_RTArchive
 if ldd "$prefix/lib/libruvo_Tag.so.1" | grep -q "not found"; then
   fail "libruvo_Tag.so.1 does not find its libraries"

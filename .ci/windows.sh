@@ -33,6 +33,7 @@ cmake --build "$peer" -j 8 --target archive_exchange >/dev/null
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_FIND_ROOT_PATH="$deps" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_REQUIRE_FIND_PACKAGE_GTest=ON \
   -DRUVO_WARNINGS_AS_ERRORS=ON -DRUVO_BUILD_BENCHMARKS=OFF \
   -DRUVO_EXCHANGE_PEER="$peer/tests/platform/archive_exchange" >/dev/null
 cmake --build "$build" -j 8
