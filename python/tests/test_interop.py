@@ -5,7 +5,7 @@ import os
 import pytest
 
 import ruvo_tag
-from conftest import SAMPLE_BYTES, as_text
+from conftest import SAMPLE_BYTES, as_text, int_item, patched
 
 
 def peer_store_args(records):
@@ -52,11 +52,20 @@ def test_python_loads_what_cpp_and_the_tool_stored(tmp_path, peer, tagtool):
         ("column.top.temperature", "TI-2001.PV", "\u00b0C")]
 
 
-@pytest.mark.parametrize("cut", [3, 20, -1])
-def test_the_reason_and_byte_are_the_tools(tmp_path, tagtool, cut):
+@pytest.mark.parametrize("damage", [
+    lambda d: d[:3],
+    lambda d: d[:20],
+    lambda d: d[:-1],
+    lambda d: patched(d, b"<StartTagArray>", b"<StartTagArraY>"),
+    lambda d: patched(d, int_item(1) + int_item(1),
+                      int_item(2) + int_item(1)),
+    lambda d: patched(d, int_item(1) + int_item(1),
+                      int_item(1) + int_item(-1)),
+])
+def test_the_reason_and_byte_are_the_tools(tmp_path, tagtool, damage):
     data = ruvo_tag.dumps(ruvo_tag.TagArray([("a", "b", "c")]))
-    path = tmp_path / "cut.tags"
-    path.write_bytes(data[:cut])
+    path = tmp_path / "damaged.tags"
+    path.write_bytes(damage(data))
     with pytest.raises(ruvo_tag.ArchiveError) as caught:
         ruvo_tag.load(path)
     checked = tagtool("check", path, check=False)
