@@ -79,8 +79,10 @@ void loadFrom(const char* data, std::size_t size, LoadOutcome& outcome) {
   }
 }
 
-// The first text longer than a loader reads back, as ValueError.
-void checkLoadable(OvTagArray& tags) {
+// The first text longer than a loader reads back, as ValueError. Returns
+// the bytes of all the texts.
+std::size_t checkLoadable(OvTagArray& tags) {
+  std::size_t total = 0;
   const int count = tags.GetTagCount();
   for (int i = 0; i < count; ++i) {
     OvTag& tag = tags[i];
@@ -89,6 +91,7 @@ void checkLoadable(OvTagArray& tags) {
     static const char* const fields[3] = {"model_name", "dcs_name", "units"};
     for (int k = 0; k < 3; ++k) {
       const std::size_t length = std::strlen(texts[k]);
+      total += length;
       if (length > kLongestLoadableText)
         throw py::value_error(
             describe(TextSite{fields[k], i}) + " is " + std::to_string(length) +
@@ -97,11 +100,15 @@ void checkLoadable(OvTagArray& tags) {
             " bytes, so nothing was stored");
     }
   }
+  return total;
 }
 
 std::string storeToMemory(OvTagArray& tags) {
-  checkLoadable(tags);
+  const std::size_t texts = checkLoadable(tags);
   std::string bytes;
+  // Room for the texts and a little per item, so that the bytes are not
+  // copied again and again as they grow; only a hint, the archive decides.
+  bytes.reserve(texts + 32 * static_cast<std::size_t>(tags.GetTagCount()) + 64);
   StringWriteBuf buffer(bytes);
   std::ostream out(&buffer);
   OvRTArchive archive(out);
