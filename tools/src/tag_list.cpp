@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "delimited_text.h"
@@ -65,14 +66,16 @@ bool isDump(const std::string& text) {
 
 class ListReader {
  public:
-  // `mayHoldNul`: whether the text holds a NUL anywhere; if not, no field
-  // need be searched for one.
-  ListReader(const std::string& name, bool dump, bool mayHoldNul)
-      : m_name(name), m_dump(dump), m_mayHoldNul(mayHoldNul) {}
+  // `base`: the start of the text being read, from which texts are
+  // counted. `mayHoldNul`: whether the text holds a NUL anywhere; if not,
+  // no field need be searched for one.
+  ListReader(const std::string& name, const char* base, bool dump,
+             bool mayHoldNul)
+      : m_name(name), m_base(base), m_dump(dump), m_mayHoldNul(mayHoldNul) {}
 
-  // Reads every record of `reader` into `texts` (three a tag) and, unless
-  // it is null, `lines`.
-  void read(RecordReader& reader, std::vector<const char*>& texts,
+  // Reads every record of `reader` into `texts` (the offsets of three a
+  // tag) and, unless it is null, `lines`.
+  void read(RecordReader& reader, std::vector<std::uint32_t>& texts,
             std::vector<std::size_t>* lines) {
     std::vector<Field> fields;
     try {
@@ -164,7 +167,7 @@ class ListReader {
   }
 
   void addTag(const std::vector<Field>& fields, std::size_t line,
-              std::vector<const char*>& texts) {
+              std::vector<std::uint32_t>& texts) {
     if (m_dump) {
       if (fields.size() != 6 || std::strcmp(fields[0].text, "Name:") != 0 ||
           std::strcmp(fields[2].text, "DCS Name:") != 0 ||
@@ -202,10 +205,12 @@ class ListReader {
                                          std::to_string(kMaxTextBytes));
     }
     for (std::size_t k = 0; k < 3; ++k)
-      texts.push_back(fields[m_columns[k]].text);
+      texts.push_back(
+          static_cast<std::uint32_t>(fields[m_columns[k]].text - m_base));
   }
 
   const std::string& m_name;
+  const char* const m_base;
   const bool m_dump;
   const bool m_mayHoldNul;
   bool m_columnsKnown = false;
@@ -247,9 +252,14 @@ TagList readTagList(const std::string& name, std::string&& bytes,
   const char separator = format == ListFormat::kCsv ? ',' : '\t';
 
   // The texts stay where they are in `text`, unquoted in place, until the
-  // array is built: no second copy of the whole list.
+  // array is built: no second copy of the whole list, and 32-bit offsets
+  // rather than pointers to them, as every page touched costs a fault.
+  if (text.size() > UINT32_MAX)
+    throw DataError(name, "is " + std::to_string(text.size()) +
+                              " bytes long; lists of 4 GiB or more are not "
+                              "read");
   TagList list;
-  std::vector<const char*> texts;
+  std::vector<std::uint32_t> texts;
   std::size_t rows = 1;  // at most one a line end
   for (const char* p = text.data();
        (p = static_cast<const char*>(
@@ -262,7 +272,7 @@ TagList readTagList(const std::string& name, std::string&& bytes,
     RecordReader reader(text, separator, !dump);
     const bool mayHoldNul =
         std::memchr(text.data(), '\0', text.size()) != nullptr;
-    ListReader(name, dump, mayHoldNul)
+    ListReader(name, text.data(), dump, mayHoldNul)
         .read(reader, texts, withLines ? &list.lines : nullptr);
   }
 
@@ -270,9 +280,9 @@ TagList readTagList(const std::string& name, std::string&& bytes,
   list.tags.SetTagCount(static_cast<int>(count));
   for (std::size_t i = 0; i < count; ++i) {
     OvTag& tag = list.tags[static_cast<int>(i)];
-    tag.SetModelName(texts[3 * i]);
-    tag.SetDCSName(texts[3 * i + 1]);
-    tag.SetUnits(texts[3 * i + 2]);
+    tag.SetModelName(text.data() + texts[3 * i]);
+    tag.SetDCSName(text.data() + texts[3 * i + 1]);
+    tag.SetUnits(text.data() + texts[3 * i + 2]);
   }
   return list;
 }
