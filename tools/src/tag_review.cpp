@@ -1,10 +1,11 @@
 #include "tag_review.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "tag_texts.h"
@@ -63,7 +64,7 @@ std::string position(const TagSource& source, std::size_t index) {
   return text;
 }
 
-std::string_view modelName(OvTagArray& tags, std::size_t i) {
+const char* modelName(OvTagArray& tags, std::size_t i) {
   return tags[static_cast<int>(i)].GetModelName();
 }
 
@@ -97,6 +98,39 @@ std::vector<std::size_t> longestIncreasing(
   return run;
 }
 
+using Text = const char* (OvTag::*)() const;
+constexpr std::uint32_t kNone = UINT32_MAX;
+
+// The indices of `tags` ordered by the text `which` (bytewise), equal texts
+// by index: a sort rather than a hash map, so that a million tags cost a
+// few megabytes rather than a node each.
+std::vector<std::uint32_t> sortedBy(OvTagArray& tags, Text which) {
+  std::vector<std::uint32_t> order(
+      static_cast<std::size_t>(tags.GetTagCount()));
+  std::vector<const char*> texts(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    order[i] = static_cast<std::uint32_t>(i);
+    texts[i] = (tags[static_cast<int>(i)].*which)();
+  }
+  std::sort(order.begin(), order.end(),
+            [&texts](std::uint32_t a, std::uint32_t b) {
+              const int order = std::strcmp(texts[a], texts[b]);
+              return order != 0 ? order < 0 : a < b;
+            });
+  return order;
+}
+
+// The end of the run of tags in `order` from `from` on whose model name is
+// `text`.
+std::size_t runEnd(OvTagArray& tags, const std::vector<std::uint32_t>& order,
+                   std::size_t from, const char* text) {
+  std::size_t end = from;
+  while (end < order.size() &&
+         std::strcmp(modelName(tags, order[end]), text) == 0)
+    ++end;
+  return end;
+}
+
 }  // namespace
 
 Review diffTags(TagSource& before, TagSource& after) {
@@ -105,46 +139,53 @@ Review diffTags(TagSource& before, TagSource& after) {
   const auto oldCount = static_cast<std::size_t>(old.GetTagCount());
   const auto newCount = static_cast<std::size_t>(now.GetTagCount());
 
-  // Each model name's indices in `before`, in order; occurrence k of a name
-  // in `after` is matched with occurrence k in `before`.
-  std::unordered_map<std::string_view, std::vector<std::size_t>> oldIndices;
-  std::vector<std::string_view> oldOrder;  // names by first occurrence
-  for (std::size_t i = 0; i < oldCount; ++i) {
-    auto& indices = oldIndices[modelName(old, i)];
-    if (indices.empty()) oldOrder.push_back(modelName(old, i));
-    indices.push_back(i);
-  }
-  std::unordered_map<std::string_view, std::size_t> newSeen;
-  std::vector<std::string_view> newOrder;
+  // Both sides sorted by model name, then walked side by side: occurrence
+  // k of a name in `after` is matched with occurrence k in `before`.
+  const std::vector<std::uint32_t> oldSorted =
+      sortedBy(old, &OvTag::GetModelName);
+  const std::vector<std::uint32_t> newSorted =
+      sortedBy(now, &OvTag::GetModelName);
   std::vector<std::size_t> match(newCount, oldCount);  // oldCount: added
   std::vector<bool> oldMatched(oldCount, false);
-  for (std::size_t j = 0; j < newCount; ++j) {
-    const std::string_view name = modelName(now, j);
-    std::size_t& seen = newSeen[name];
-    if (seen == 0) newOrder.push_back(name);
-    auto found = oldIndices.find(name);
-    if (found != oldIndices.end() && seen < found->second.size()) {
-      match[j] = found->second[seen];
-      oldMatched[match[j]] = true;
-    }
-    ++seen;
-  }
-
-  std::string notes, removed, added, changed, moved;
-  auto noteRepeats = [&](std::string_view name) {
-    auto o = oldIndices.find(name);
-    auto n = newSeen.find(name);
-    const std::size_t inOld = o == oldIndices.end() ? 0 : o->second.size();
-    const std::size_t inNew = n == newSeen.end() ? 0 : n->second;
-    if (inOld < 2 && inNew < 2) return;
-    notes += "note: the model name " + quoted(name) + " is there " +
-             plural(inOld, "time", "times") + " in " + before.name + " and " +
-             plural(inNew, "time", "times") + " in " + after.name +
-             "; they are matched in order\n";
+  struct Note {
+    bool onlyInNew;     // notes come in the order of `before`, then `after`
+    std::size_t first;  // the name's first index there
+    std::string text;
   };
-  for (std::string_view name : oldOrder) noteRepeats(name);
-  for (std::string_view name : newOrder)
-    if (!oldIndices.count(name)) noteRepeats(name);
+  std::vector<Note> repeats;
+  for (std::size_t a = 0, b = 0; a < oldCount || b < newCount;) {
+    int order;
+    if (a == oldCount)
+      order = 1;
+    else if (b == newCount)
+      order = -1;
+    else
+      order = std::strcmp(modelName(old, oldSorted[a]),
+                          modelName(now, newSorted[b]));
+    const char* name = order <= 0 ? modelName(old, oldSorted[a])
+                                  : modelName(now, newSorted[b]);
+    const std::size_t oldEnd = order <= 0 ? runEnd(old, oldSorted, a, name) : a;
+    const std::size_t newEnd = order >= 0 ? runEnd(now, newSorted, b, name) : b;
+    const std::size_t inOld = oldEnd - a, inNew = newEnd - b;
+    for (std::size_t k = 0; k < inOld && k < inNew; ++k) {
+      match[newSorted[b + k]] = oldSorted[a + k];
+      oldMatched[oldSorted[a + k]] = true;
+    }
+    if (inOld > 1 || inNew > 1)
+      repeats.push_back({inOld == 0, inOld ? oldSorted[a] : newSorted[b],
+                         "note: the model name " + quoted(name) + " is there " +
+                             plural(inOld, "time", "times") + " in " +
+                             before.name + " and " +
+                             plural(inNew, "time", "times") + " in " +
+                             after.name + "; they are matched in order\n"});
+    a = oldEnd;
+    b = newEnd;
+  }
+  std::sort(repeats.begin(), repeats.end(), [](const Note& x, const Note& y) {
+    return x.onlyInNew != y.onlyInNew ? y.onlyInNew : x.first < y.first;
+  });
+  std::string notes, removed, added, changed, moved;
+  for (const Note& note : repeats) notes += note.text;
 
   auto fields = [](OvTag& tag) {
     return "DCS name " + quoted(tag.GetDCSName()) + ", units " +
@@ -252,7 +293,26 @@ std::string controlCharacter(std::string_view text) {
 Review lintTags(TagSource& source) {
   OvTagArray& tags = source.tags;
   const auto count = static_cast<std::size_t>(tags.GetTagCount());
-  std::unordered_map<std::string_view, std::size_t> firstModel, firstDcs;
+  // For each tag whose model name (or DCS name) an earlier tag has too,
+  // the index of the first that has it; kNone for the others.
+  auto firstOfEach = [&tags, count](Text which, bool skipUnknown) {
+    std::vector<std::uint32_t> first(count, kNone);
+    const std::vector<std::uint32_t> order = sortedBy(tags, which);
+    for (std::size_t k = 1; k < order.size(); ++k) {
+      const char* text = (tags[static_cast<int>(order[k])].*which)();
+      const char* previous = (tags[static_cast<int>(order[k - 1])].*which)();
+      if (std::strcmp(text, previous) != 0) continue;
+      if (text[0] == '\0' || (skipUnknown && std::strcmp(text, "Unknown") == 0))
+        continue;
+      const std::uint32_t earlier = order[k - 1];
+      first[order[k]] = first[earlier] == kNone ? earlier : first[earlier];
+    }
+    return first;
+  };
+  const std::vector<std::uint32_t> firstModel =
+      firstOfEach(&OvTag::GetModelName, false);
+  const std::vector<std::uint32_t> firstDcs =
+      firstOfEach(&OvTag::GetDCSName, true);
   std::string findings;
   std::size_t findingCount = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -261,18 +321,12 @@ Review lintTags(TagSource& source) {
                                        tag.GetUnits()};
     std::vector<std::string> found;
     if (texts[0].empty()) found.push_back("the model name is empty");
-    auto repeated =
-        [&](std::unordered_map<std::string_view, std::size_t>& first,
-            std::string_view text, const char* what) {
-          auto inserted = first.emplace(text, i);
-          if (!inserted.second)
-            found.push_back(std::string("duplicate ") + what + " " +
-                            quoted(text) + " (first at " +
-                            position(source, inserted.first->second) + ")");
-        };
-    if (!texts[0].empty()) repeated(firstModel, texts[0], "model name");
-    if (!texts[1].empty() && texts[1] != "Unknown")
-      repeated(firstDcs, texts[1], "DCS name");
+    if (firstModel[i] != kNone)
+      found.push_back("duplicate model name " + quoted(texts[0]) +
+                      " (first at " + position(source, firstModel[i]) + ")");
+    if (firstDcs[i] != kNone)
+      found.push_back("duplicate DCS name " + quoted(texts[1]) + " (first at " +
+                      position(source, firstDcs[i]) + ")");
     for (std::size_t k = 0; k < 3; ++k) {
       const std::string_view text = texts[k];
       const std::string name = kTextNames[k];
