@@ -2,7 +2,8 @@
 # The 32-bit Windows build: cross-compiles the DLLs, the tests and the tools
 # with MinGW-w64 (i686, -posix threads) and runs every test under Wine. Also
 # trades archives with a native build of archive_exchange, and checks that
-# the installed DLLs and programs find every DLL they load beside them.
+# the installed DLLs and programs find every DLL they load beside them, and
+# that a program of another standard-library ABI is refused.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -68,3 +69,29 @@ for module in "$install"/bin/*.dll "$install"/bin/*.exe; do
 done
 [ "$missing" = 0 ]
 echo "installed: $(cd "$install/bin" && ls | tr '\n' ' ')"
+
+# A program of another standard-library ABI is refused across the DLLs'
+# import libraries: with the installed headers when compiling, and by the
+# guard symbols when linking even where the headers cannot tell (as with
+# MSVC runtimes), here with the headers' record of the ABI taken out.
+cxx=i686-w64-mingw32-g++-posix
+if out=$($cxx -std=c++17 -D_GLIBCXX_USE_CXX11_ABI=0 -fsyntax-only \
+           -I"$install/include/ruvo_Tag" examples/consumer/main.cpp 2>&1) ||
+   ! grep -q "built with _GLIBCXX_USE_CXX11_ABI=1" <<<"$out"; then
+  echo "$out"; echo "an old-ABI program compiled against the headers" >&2
+  exit 1
+fi
+blind=$build/blind-headers
+rm -rf "$blind"
+cp -R "$install/include" "$blind"
+sed -i 's/^\(#define RUVO_ABI_BUILT_GLIBCXX_USE_CXX11_ABI\) .*/\1 -1/' \
+  "$blind/ruvo_Tag/ruvo_abi.h"
+guard="undefined reference to .ruvo_Tag_abi_GLIBCXX_USE_CXX11_ABI_0"
+if out=$($cxx -std=c++17 -O2 -D_GLIBCXX_USE_CXX11_ABI=0 -I"$blind/ruvo_Tag" \
+           examples/consumer/main.cpp -o "$build/old-abi.exe" \
+           -L"$install/lib" -lruvo_Tag -lruvo_RTArchive 2>&1) ||
+   ! grep -q "$guard" <<<"$out"; then
+  echo "$out"; echo "an old-ABI program linked against the DLLs" >&2
+  exit 1
+fi
+echo "old-ABI programs refused: when compiling and when linking"
