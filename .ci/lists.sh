@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
-  cmake g++ make pkg-config libgtest-dev libgmock-dev libreoffice-calc-nogui \
+  cmake g++ make pkg-config libreoffice-calc-nogui \
   python3 python3-openpyxl python3-pandas time >/dev/null
 
 # The fixtures, as this machine's LibreOffice writes them (sheet.xlsx itself

@@ -18,6 +18,14 @@
 # one tag for each kind of finding, lint.out what lint says of it;
 # old.csv and new.tsv two versions of a list, diff.out what diff says.
 
+tool_case(help.list_commands RUN --help
+  STDOUT "\n  export  " STDOUT "\n  diff    " STDOUT "\n  lint    ")
+tool_case(help.export RUN export --help
+  STDOUT "^usage: ruvo_tagtool export ARCHIVE -o LIST \\[--format csv\\|tsv\\] \\[--bom\\]\n")
+tool_case(help.diff RUN help diff STDOUT "^usage: ruvo_tagtool diff OLD NEW "
+  STDOUT "\nExit status: 0 the same tags in the same order, 1 they differ, 2 a\n")
+tool_case(help.lint RUN lint -h STDOUT "^usage: ruvo_tagtool lint INPUT ")
+
 # --- lists as spreadsheets save them: each gives the sheet's tags --------
 foreach(saved minimal.csv quoted.csv tabs.tsv utf16le.txt utf16be.txt
               excel.csv)
