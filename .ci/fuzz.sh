@@ -20,7 +20,8 @@ cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 \
   -DRUVO_BUILD_FUZZERS=ON -DRUVO_WARNINGS_AS_ERRORS=ON \
   -DRUVO_BUILD_TESTS=OFF -DRUVO_BUILD_EXAMPLES=OFF -DRUVO_BUILD_TOOLS=OFF \
   -DRUVO_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j 8 --target tag_array_load_fuzzer make_seed_corpus
+cmake --build "$build" -j 8 --target tag_array_load_fuzzer make_seed_corpus \
+  tag_list_fuzzer
 
 rm -rf "$build/seeds" "$build/corpus" "$build/artifacts"
 mkdir -p "$build/seeds" "$build/corpus" "$build/artifacts"
@@ -38,6 +39,13 @@ status=0
   -dict=fuzz/tag_array.dict -artifact_prefix="$build/artifacts/" \
   -print_final_stats=1 \
   "$build/corpus" "$build/seeds" tests/reliability/fuzz_cases || status=$?
+# Reading tag lists (and writing back what was read), from the list
+# fixtures; a third of the time.
+mkdir -p "$build/list_corpus"
+"$build/fuzz/tag_list_fuzzer" \
+  -max_total_time=$((seconds / 3 + 1)) -max_len=4096 -rss_limit_mb=1024 \
+  -timeout=10 -artifact_prefix="$build/artifacts/" -print_final_stats=1 \
+  "$build/list_corpus" tests/tool/data/lists || status=$?
 if [[ $status -ne 0 ]]; then
   echo "fuzzing found a fault; keep the input as a regression case:" >&2
   ls "$build/artifacts" >&2
