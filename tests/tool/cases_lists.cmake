@@ -12,7 +12,8 @@
 #   awkward.csv: texts that are hard to keep, every field quoted, CR LF row
 #     ends; awkward_expected.csv as export writes them; roundtrip.csv those
 #     that survive a spreadsheet.
-# Written by hand: bom.tsv (tiny.tags exported with --bom), reordered.tsv
+# Written by hand: header_case.csv (tiny.tsv's tags under " MODEL NAME ",
+# "<TAB>dcs name<TAB>", "  units  "), bom.tsv (tiny.tags exported with --bom), reordered.tsv
 # (its tags, the first two swapped); each refused list is named for its fault; lines.csv has
 # a record over two lines and blank lines before its faulty row; lint.csv
 # one tag for each kind of finding, lint.out what lint says of it;
@@ -37,6 +38,10 @@ endforeach()
 tool_case(lists.saved.cp1252_with_encoding
   RUN import @DATA@/lists/cp1252.csv --encoding cp1252 -o @WORK@/sheet.tags
   RUN export @WORK@/sheet.tags -o - STDOUT_IS @DATA@/lists/expected.csv)
+# Header cells in any case, with spaces and tabs around them.
+tool_case(lists.header_in_any_case
+  RUN import @DATA@/lists/header_case.csv -o @WORK@/tiny.tags
+  SAME @WORK@/tiny.tags @DATA@/tiny.tags)
 tool_case(lists.format_forced_on_standard_input
   RUN import - --format csv -o @WORK@/sheet.tags STDIN @DATA@/lists/minimal.csv
   RUN export @WORK@/sheet.tags -o - STDOUT_IS @DATA@/lists/expected.csv)
