@@ -47,7 +47,7 @@ tool_case(lists.format_forced_on_standard_input
   RUN export @WORK@/sheet.tags -o - STDOUT_IS @DATA@/lists/expected.csv)
 tool_case(lists.format_forced_against_the_name
   RUN import @DATA@/lists/minimal.csv --format tsv -o @WORK@/x.tags EXIT 1
-  STDERR "minimal.csv: line 1: has 1 column; no cell for the DCS name"
+  STDERR "minimal.csv: line 1: has 1 column; no cell for the DCS name \\(it holds commas: give --format csv"
   ONLY_FILES)
 
 # --- refused lists: status 1, the line the record begins on, the column --
@@ -63,6 +63,7 @@ foreach(refusal
     "no_units.csv|line 1: the header has no column \"Units\""
     "twice.csv|line 1: the header names the column \"Units\" twice \\(columns 1 and 4\\)"
     "extra.tsv|line 1: has 4 columns, not the three"
+    "semicolons.csv|line 1: has 1 column; no cell for the DCS name \\(it holds semicolons"
     "nul_quoted.csv|line 2: the DCS name holds a NUL byte"
     "half_utf16.txt|line 2: the list ends in half a UTF-16 character"
     "surrogate.txt|line 2: not valid UTF-16 \\(a lone surrogate\\)")

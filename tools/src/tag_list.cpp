@@ -69,9 +69,13 @@ class ListReader {
   // `base`: the start of the text being read, from which texts are
   // counted. `mayHoldNul`: whether the text holds a NUL anywhere; if not,
   // no field need be searched for one.
-  ListReader(const std::string& name, const char* base, bool dump,
-             bool mayHoldNul)
-      : m_name(name), m_base(base), m_dump(dump), m_mayHoldNul(mayHoldNul) {}
+  ListReader(const std::string& name, const char* base, char separator,
+             bool dump, bool mayHoldNul)
+      : m_name(name),
+        m_base(base),
+        m_separator(separator),
+        m_dump(dump),
+        m_mayHoldNul(mayHoldNul) {}
 
   // Reads every record of `reader` into `texts` (the offsets of three a
   // tag) and, unless it is null, `lines`.
@@ -111,6 +115,23 @@ class ListReader {
     if (index < m_header.size() && !m_header[index].empty())
       name += " (\"" + m_header[index] + "\")";
     return name;
+  }
+
+  // When a row of one cell looks separated by something else, says so.
+  std::string separatorHint(const std::vector<Field>& fields) const {
+    if (fields.size() != 1 || m_dump) return "";
+    const Field& only = fields[0];
+    auto holds = [&only](char c) {
+      return std::memchr(only.text, c, only.size) != nullptr;
+    };
+    if (m_separator == ',' && holds('\t'))
+      return " (it holds tabs: give --format tsv for tab-separated text)";
+    if (m_separator == '\t' && holds(','))
+      return " (it holds commas: give --format csv, or name the list .csv)";
+    if (holds(';'))
+      return " (it holds semicolons, which do not separate fields here: "
+             "save the list with commas or tabs)";
+    return "";
   }
 
   std::string faultText(const RecordFault& fault) const {
@@ -192,7 +213,8 @@ class ListReader {
         throw DataError(where(line),
                         "has " + std::to_string(fields.size()) +
                             (fields.size() == 1 ? " column; " : " columns; ") +
-                            "no cell for " + kTextNames[k]);
+                            "no cell for " + kTextNames[k] +
+                            separatorHint(fields));
       const Field& field = fields[column];
       if (m_mayHoldNul && std::memchr(field.text, '\0', field.size))
         throw DataError(where(line),
@@ -211,6 +233,7 @@ class ListReader {
 
   const std::string& m_name;
   const char* const m_base;
+  const char m_separator;
   const bool m_dump;
   const bool m_mayHoldNul;
   bool m_columnsKnown = false;
@@ -272,7 +295,7 @@ TagList readTagList(const std::string& name, std::string&& bytes,
     RecordReader reader(text, separator, !dump);
     const bool mayHoldNul =
         std::memchr(text.data(), '\0', text.size()) != nullptr;
-    ListReader(name, text.data(), dump, mayHoldNul)
+    ListReader(name, text.data(), separator, dump, mayHoldNul)
         .read(reader, texts, withLines ? &list.lines : nullptr);
   }
 
