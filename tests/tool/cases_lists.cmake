@@ -154,7 +154,7 @@ tool_case(diff.damaged_archive
 tool_case(diff.one_operand RUN diff @DATA@/tiny.tags EXIT 2
   STDERR "diff: needs OLD and NEW")
 
-# --- lint: 1 when there are findings -------------------------------------
+# --- lint: 1 when there are findings, 2 on trouble -----------------------
 tool_case(lint.every_kind_of_finding
   COPY @DATA@/lists/lint.csv @WORK@/lint.csv
   RUN lint lint.csv EXIT 1 VERDICT STDOUT_IS @DATA@/lists/lint.out)
@@ -165,5 +165,5 @@ tool_case(lint.archive_without_lines
 tool_case(lint.text_not_utf8
   RUN lint @DATA@/lists/not_utf8.tags EXIT 1 VERDICT
   STDOUT "^[^\n]*not_utf8.tags: index 0: the units \"m\\\\xB3/h\" hold byte B3, which is not UTF-8\n[^\n]*: 1 finding in 3 tags\n$")
-tool_case(lint.refused_list RUN lint @DATA@/lists/unclosed.csv EXIT 1
+tool_case(lint.refused_list RUN lint @DATA@/lists/unclosed.csv EXIT 2
   STDERR "unclosed.csv: line 3: the quote")

@@ -109,9 +109,14 @@ void runDiff(const Arguments& args) {
 }
 
 void runLint(const Arguments& args) {
-  TagSource source =
-      readTagSource(onlyOperand(args, "INPUT"), listReading(args));
-  report(lintTags(source));
+  const std::string& input = onlyOperand(args, "INPUT");
+  const ListReading reading = listReading(args);
+  try {
+    TagSource source = readTagSource(input, reading);
+    report(lintTags(source));
+  } catch (const DataError& error) {
+    throw DataError(error, kUsageFailure);  // 1 means "findings"
+  }
 }
 
 void runDump(const Arguments& args) {
@@ -301,8 +306,8 @@ const std::vector<Command>& commands() {
        "characters, texts that are not UTF-8, empty model names, and DCS\n"
        "names or units that are empty or still \"Unknown\". Then a summary.\n"
        "\n"
-       "Exit status: 0 no findings, 1 findings or an input that cannot be\n"
-       "read, 2 a usage error.\n"
+       "Exit status: 0 no findings, 1 findings, 2 a usage error or an input\n"
+       "that cannot be read.\n"
        "\n"
        "  --format csv|tsv   read a list as CSV or tab-separated text\n"
        "  --encoding NAME    a list without a byte-order mark is in NAME\n"

@@ -27,7 +27,8 @@ void printToolHelp() {
   std::cout << "\n'-' names standard input or output. '" << kTool
             << " COMMAND --help' tells more.\n"
             << "Exit status: 0 success, 1 damaged or refused data, 2 usage "
-               "error.\n";
+               "error;\nfor diff and lint, 1 means differences or findings "
+               "and 2 any trouble.\n";
 }
 
 const Command* findCommand(const std::string& name) {
