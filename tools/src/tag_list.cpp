@@ -181,8 +181,13 @@ class ListReader {
                             std::string(kShownNames[k]) +
                             "\" (it needs \"Model name\", \"DCS name\" and "
                             "\"Units\")");
-    for (const Field& field : fields)
-      m_header.emplace_back(field.text, field.size);
+    // Kept to name columns in messages, which are one line each.
+    for (const Field& field : fields) {
+      std::string name(field.text, field.size);
+      for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+      m_header.push_back(std::move(name));
+    }
     m_columns = found;
     return true;
   }
