@@ -23,13 +23,6 @@ const char kEndMarker[] = "<EndTagArray>";
 constexpr int kTrustedTagCount = 65536;
 constexpr int kGrowthFactor = 4;
 
-// The field takes the text by moving in a string built from it: that
-// builds inline, where assigning the characters goes through the general
-// replace in the library, which costs more than most texts' bytes.
-void assignLoaded(std::string& field, const char* text) {
-  field = std::string(text);
-}
-
 // A stored array that breaks the layout. Serialize turns it into -1 as it
 // does every failure; OvLoadTagArray reports it.
 struct LayoutFault {
@@ -70,11 +63,11 @@ void OvTag::Serialize(OvRTArchive& archive) {
 void OvTag::Load(OvRTArchive& archive) {
   char buffer[1024];
   archive.ReadString(buffer, sizeof buffer);
-  assignLoaded(m_modelName, buffer);
+  m_modelName = buffer;
   archive.ReadString(buffer, sizeof buffer);
-  assignLoaded(m_dcsName, buffer);
+  m_dcsName = buffer;
   archive.ReadString(buffer, sizeof buffer);
-  assignLoaded(m_units, buffer);
+  m_units = buffer;
 }
 
 void OvTagArray::Serialize(OvRTArchive& archive) {

@@ -502,10 +502,12 @@ char* OvRTArchive::ReadString(char* buffer, unsigned int size) {
   if (!a.spent && !a.storing && buffer != nullptr &&
       a.end - a.pos >= kItemHeadSize) {
     const char* p = a.buf + a.pos;
+    const char* text = p + kItemHeadSize;
     const std::uint32_t length = GetU32(p + 1);
     if (p[0] == kTextKind && length <= kMaxTextLength && length < size &&
         a.end - a.pos - kItemHeadSize >= length &&
-        ruvo_archive::CopyTextWithoutNul(buffer, p + kItemHeadSize, length)) {
+        std::memchr(text, 0, length) == nullptr) {
+      std::memcpy(buffer, text, length);
       a.pos += kItemHeadSize + length;
       buffer[length] = '\0';
       return buffer;

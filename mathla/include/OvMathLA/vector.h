@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <new>
 #include <stdexcept>
-#include <utility>
 
 #include "OvMathLA/detail/thread.h"
 
@@ -100,7 +99,6 @@ class vector {
       T* elements = nullptr;
       try {
         countWord = new std::int32_t;
-        keep_beside(lockWord, countWord);
         // Value-initialised: the same default construction for class types,
         // and zeros rather than indeterminate values for int masks.
         elements = new T[static_cast<std::size_t>(count)]();
@@ -192,25 +190,6 @@ class vector {
       *m_refCount += *m_refCount >= 0 ? 1 : -1;
     }
     other.unlock();
-  }
-
-  // Every share and release touches both the lock word and the count while
-  // the lock is held; on one cache line they cost one transfer between cores
-  // instead of two, and under contention those transfers are the cost. Each
-  // stays an allocation of its own (release deletes them one by one), so
-  // when they land on different lines a second lock word is tried: an
-  // allocator that hands out consecutive chunks puts it beside the count.
-  static void keep_beside(lock_word*& lockWord, std::int32_t* countWord) {
-    if (same_line(lockWord, countWord)) return;
-    lock_word* other = new lock_word(0);
-    if (same_line(other, countWord)) std::swap(lockWord, other);
-    delete other;
-  }
-
-  static bool same_line(const void* a, const void* b) noexcept {
-    constexpr std::uintptr_t kLine = 64;
-    return reinterpret_cast<std::uintptr_t>(a) / kLine ==
-           reinterpret_cast<std::uintptr_t>(b) / kLine;
   }
 
   int wrapped(int i) const {
