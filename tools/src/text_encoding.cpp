@@ -192,11 +192,18 @@ std::string decodeList(const std::string& name, std::string&& bytes,
   auto startsWith = [&bytes](const char* mark, std::size_t size) {
     return bytes.compare(0, size, mark, size) == 0;
   };
-  if (startsWith("\xFF\xFE", 2)) return fromUtf16(name, bytes, false);
-  if (startsWith("\xFE\xFF", 2)) return fromUtf16(name, bytes, true);
+  // A converted list lets go of its old bytes at once: they are the
+  // caller's, who may hold them while the tags are built.
+  auto converted = [&bytes](std::string text) {
+    std::string().swap(bytes);
+    return text;
+  };
+  if (startsWith("\xFF\xFE", 2))
+    return converted(fromUtf16(name, bytes, false));
+  if (startsWith("\xFE\xFF", 2)) return converted(fromUtf16(name, bytes, true));
   const bool utf8Mark = startsWith("\xEF\xBB\xBF", 3);
   if (!utf8Mark && unmarked != Encoding::kUtf8)
-    return fromSingleByte(name, bytes, unmarked);
+    return converted(fromSingleByte(name, bytes, unmarked));
 
   if (utf8Mark) bytes.erase(0, 3);
   const std::size_t bad = firstNonUtf8(bytes.data(), bytes.size());
