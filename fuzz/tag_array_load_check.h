@@ -19,6 +19,7 @@
 
 #include "OvRTArchive.h"
 #include "OvTagArray.h"
+#include "OvTagArrayLoad.h"
 #include "tag_texts.h"
 
 namespace ruvo_fuzz {
@@ -131,14 +132,16 @@ inline bool Holds(OvTagArray& tags, const Expected& e) {
 // "" when every load from `bytes` behaved, else what went wrong.
 inline std::string CheckLoads(const std::string& bytes) {
   ItemReader reference(bytes);
-  std::istringstream in(bytes);
-  std::unique_ptr<OvRTArchive> archive;
+  std::istringstream in(bytes), explainedIn(bytes);
+  std::unique_ptr<OvRTArchive> archive, explained;
   try {
     archive.reset(new OvRTArchive(in));
   } catch (const OvRTArchiveError&) {
     return reference.Header() ? "a good header refused" : "";
   }
   if (!reference.Header()) return "a bad header accepted";
+  // The same loads through OvLoadTagArray, which must act as Serialize.
+  explained.reset(new OvRTArchive(explainedIn));
 
   OvTagArray witness;
   witness.SetTagCount(2);
@@ -155,6 +158,19 @@ inline std::string CheckLoads(const std::string& bytes) {
       if (failure != -1) return "threw an int other than -1";
       loaded = false;
     }
+    OvTagArray reported(witness);
+    const OvTagArrayLoadReport report = OvLoadTagArray(*explained, reported);
+    if (report.loaded != loaded) return "OvLoadTagArray and Serialize differ";
+    if (ruvo_test::TextsOf(reported) != ruvo_test::TextsOf(tags) ||
+        explained->GetPosition() != archive->GetPosition())
+      return "OvLoadTagArray had other effects than Serialize";
+    const std::string at = " at byte " + std::to_string(report.errorOffset);
+    if (loaded ? !report.error.empty()
+               : report.error.size() <= at.size() ||
+                     report.error.compare(report.error.size() - at.size(),
+                                          at.size(), at) != 0 ||
+                     report.errorOffset > bytes.size())
+      return "OvLoadTagArray reported " + report.error;
     if (ruvo_test::TextsOf(witness) != witnessTexts)
       return "the witness changed";
     if (loaded != expected.loaded)
