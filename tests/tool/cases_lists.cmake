@@ -74,6 +74,9 @@ foreach(refusal
     RUN import @DATA@/lists/${list} -o @WORK@/x.tags EXIT 1
     STDERR "^ruvo_tagtool: [^\n]*${list}: ${message}" ONLY_FILES)
 endforeach()
+tool_case(lists.refused.an_archive
+  RUN import @DATA@/tiny.tags -o @WORK@/x.tags EXIT 1
+  STDERR "tiny.tags: is a tag archive, not a list" ONLY_FILES)
 tool_case(lists.refused.undefined_cp1252_byte
   RUN import @DATA@/lists/bad_cp1252.csv --encoding cp1252 -o @WORK@/x.tags
   EXIT 1 STDERR "bad_cp1252.csv: line 2: byte 81 is no character in Windows-1252")

@@ -60,7 +60,12 @@ void runImport(const Arguments& args) {
   const std::string& list = onlyOperand(args, "LIST");
   const std::string& output = outputPath(args);
   const ListReading reading = listReading(args);
-  TagList read = readTagList(inputName(list), readInput(list),
+  std::string bytes = readInput(list);
+  if (looksLikeTagArchive(bytes))
+    throw DataError(inputName(list),
+                    "is a tag archive, not a list ('ruvo_tagtool export' "
+                    "writes an archive's tags as a list)");
+  TagList read = readTagList(inputName(list), std::move(bytes),
                              reading.format.value_or(listFormatFor(list)),
                              reading.encoding, false);
   storeTagArchive(output, read.tags);

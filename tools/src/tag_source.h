@@ -27,6 +27,10 @@ struct TagSource {
   std::vector<std::size_t> lines;  // a list's line of each tag
 };
 
+// Whether `bytes` start as a tag archive does (its signature's name, even
+// with the first byte damaged).
+bool looksLikeTagArchive(const std::string& bytes);
+
 // The tags of `path` ("-": standard input). The file is an archive when
 // its name ends in ".tags" or its bytes start as an archive's signature
 // does; a list otherwise, read as readTagList does. Throws DataError.
