@@ -52,8 +52,10 @@ cmake --build "$scratch/tool" -j "$jobs" --target ruvo_tagtool >/dev/null
   head -n 2
 
 step "install into $prefix (BUILD_TESTING=OFF builds no tests)"
+# (The Python module is installed by pip; .ci/python.sh tries that.)
 cmake -S . -B "$scratch/build" -DBUILD_TESTING=OFF -DRUVO_BUILD_EXAMPLES=OFF \
-  -DRUVO_BUILD_BENCHMARKS=OFF -DRUVO_BUILD_TOOLS=ON >/dev/null
+  -DRUVO_BUILD_BENCHMARKS=OFF -DRUVO_BUILD_PYTHON=OFF -DRUVO_BUILD_TOOLS=ON \
+  >/dev/null
 [ ! -e "$scratch/build/tests" ] || fail "BUILD_TESTING=OFF configured the tests"
 cmake --build "$scratch/build" -j "$jobs" >/dev/null
 cmake --install "$scratch/build" --prefix "$prefix" >/dev/null
