@@ -94,6 +94,12 @@ OvMathLA::vector<int> fromSequence(PyObject* value, int count) {
   py::object items = py::reinterpret_steal<py::object>(PySequence_Fast(
       value, "a mask must be a sequence of ints or bools, or an array"));
   if (!items) throw py::error_already_set();
+  // A list is read from a copy of its items: the __bool__ of an int
+  // subclass runs Python code, which could change the list meanwhile.
+  if (PyList_CheckExact(items.ptr())) {
+    items = py::reinterpret_steal<py::object>(PyList_AsTuple(items.ptr()));
+    if (!items) throw py::error_already_set();
+  }
   const Py_ssize_t length = PySequence_Fast_GET_SIZE(items.ptr());
   PyObject** elements = PySequence_Fast_ITEMS(items.ptr());
   // Every element is checked, also those past the tags, so that a wrong

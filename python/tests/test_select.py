@@ -1,6 +1,9 @@
 """TagArray.select with lists, bools, numpy arrays and other buffers."""
 
 import array
+import os
+import subprocess
+import sys
 
 import pytest
 
@@ -90,3 +93,24 @@ def test_a_selection_is_a_copy(abcd):
     chosen[0].model_name = "changed"
     assert abcd[0].model_name == "a"
     assert names(TagArray().select([1, 1])) == ""
+
+
+def test_a_list_changed_while_it_is_read_is_read_as_it_was(abcd):
+    # An int subclass's __bool__ runs Python code in the middle of reading
+    # the mask; emptying the list there must not leave select reading freed
+    # items (run apart: that crashed the interpreter).
+    script = """
+import ruvo_tag
+tags = ruvo_tag.TagArray([("t%d" % i, "d", "u") for i in range(2000)])
+class Emptying(int):
+    def __bool__(self):
+        mask.clear()
+        mask.extend(["x"] * 10)
+        return True
+mask = [Emptying(1) for _ in range(2000)]
+print(len(tags.select(mask)))
+"""
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True,
+                          text=True, env=os.environ)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout == "2000\n"
