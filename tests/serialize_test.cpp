@@ -3,37 +3,22 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "OvRTArchive.h"
 #include "OvTagArray.h"
+#include "archive_items.h"
 #include "tag_texts.h"
 
 namespace {
 
 using ruvo_test::StoredBytes;
 
-using Item = std::variant<std::string, int>;
+using Item = ruvo_test::ArchiveItem;
+using ruvo_test::ArchiveOf;
 
 // The archive's signature and format version come before the first item.
 constexpr std::size_t kHeaderSize = 13;
-
-// Raw archive bytes holding exactly `items`.
-std::string archiveOf(const std::vector<Item>& items) {
-  std::ostringstream out;
-  {
-    OvRTArchive ar(out);
-    for (const Item& item : items) {
-      if (auto* text = std::get_if<std::string>(&item))
-        ar.WriteString(text->c_str());
-      else
-        ar << std::get<int>(item);
-    }
-    ar.Flush();
-  }
-  return out.str();
-}
 
 // Loads `bytes` into `tags`; true when Serialize succeeded, false when it
 // threw -1. Anything else thrown fails the test.
@@ -73,7 +58,7 @@ std::vector<std::string> linesOf(OvTagArray& tags) {
 
 TEST(Serialize, EmptyArrayIsExactlyFourItems) {
   OvTagArray empty;
-  EXPECT_EQ(StoredBytes(empty), archiveOf({std::string("<StartTagArray>"), 1, 0,
+  EXPECT_EQ(StoredBytes(empty), ArchiveOf({std::string("<StartTagArray>"), 1, 0,
                                            std::string("<EndTagArray>")}));
   OvTagArray loaded = sample(2, "old");
   EXPECT_TRUE(load(loaded, StoredBytes(empty)));
@@ -144,7 +129,7 @@ TEST(Serialize, TheArchivesModeNotTheOperatorDecides) {
 }
 
 TEST(Serialize, ATagFailsWithMinusOneKeepingWhatItRead) {
-  const std::string bytes = archiveOf({std::string("model"), 5});
+  const std::string bytes = ArchiveOf({std::string("model"), 5});
   OvTag tag;
   tag.SetUnits("kept");
   std::istringstream in(bytes);
@@ -262,7 +247,7 @@ TEST(Serialize, DamagedAndUnusualArchives) {
     OvTagArray tags = sample(2, "old");
     OvTagArray sharer(tags);
     const std::vector<std::string> oldLines = linesOf(tags);
-    const bool loaded = load(tags, archiveOf(c.items));
+    const bool loaded = load(tags, ArchiveOf(c.items));
     EXPECT_EQ(loaded, c.after == After::kLoaded);
     if (c.after == After::kUnchanged) {
       EXPECT_EQ(linesOf(tags), oldLines);
@@ -290,7 +275,7 @@ TEST(Serialize, LargeCountsLoadWhenTheDataBacksThem) {
 
     // Cut the end marker off: every tag is in, and the load still fails.
     const std::string endMarker =
-        archiveOf({std::string("<EndTagArray>")}).substr(kHeaderSize);
+        ArchiveOf({std::string("<EndTagArray>")}).substr(kHeaderSize);
     bytes.resize(bytes.size() - endMarker.size());
     OvTagArray cut;
     EXPECT_FALSE(load(cut, bytes));
@@ -325,7 +310,7 @@ TEST(Serialize, LoadingReplacesOnlyTheLoadingArraysTags) {
 
 TEST(Serialize, TheArchiveTellsWhyALoadFailed) {
   OvTagArray tags;
-  std::istringstream in(archiveOf({std::string("<StartTagArray>"), 1}));
+  std::istringstream in(ArchiveOf({std::string("<StartTagArray>"), 1}));
   OvRTArchive ar(in);
   EXPECT_THROW(ar >> tags, int);
   EXPECT_NE(std::string(ar.GetLastError()).find("end of data"),

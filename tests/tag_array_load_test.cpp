@@ -5,18 +5,19 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "OvRTArchive.h"
 #include "OvTagArray.h"
 #include "OvTagArrayLoad.h"
+#include "archive_items.h"
 #include "tag_texts.h"
 
 namespace {
 
 using ruvo_test::TextsOf;
-using Item = std::variant<std::string, int>;
+using Item = ruvo_test::ArchiveItem;
+using ruvo_test::ArchiveOf;
 
 // Offsets in an archive of a tag array: the 13-byte header, the start
 // marker item (5 + 15 bytes), then the version and the count (5 each).
@@ -24,19 +25,6 @@ constexpr std::uint64_t kStartAt = 13;
 constexpr std::uint64_t kVersionAt = 33;
 constexpr std::uint64_t kCountAt = 38;
 constexpr std::uint64_t kFirstTagAt = 43;
-
-std::string archiveOf(const std::vector<Item>& items) {
-  std::ostringstream out;
-  OvRTArchive ar(out);
-  for (const Item& item : items) {
-    if (auto* text = std::get_if<std::string>(&item))
-      ar.WriteString(text->c_str());
-    else
-      ar << std::get<int>(item);
-  }
-  ar.Flush();
-  return out.str();
-}
 
 // The items of a tag array with `texts` as its tags' texts, three a tag,
 // but with the count, version and markers given.
@@ -76,54 +64,54 @@ struct LoadCase {
 std::vector<LoadCase> LoadCases() {
   const std::vector<std::string> two = {"a", "FIC-1", "m3/h", "b", "T-2", ""};
   // WriteString stops at a NUL, so the NUL goes into the stored bytes.
-  std::string textWithNul = archiveOf(arrayItems(1, 1, {"x#y", "d", "u"}));
+  std::string textWithNul = ArchiveOf(arrayItems(1, 1, {"x#y", "d", "u"}));
   textWithNul[textWithNul.find('#')] = '\0';
-  const std::string sound = archiveOf(arrayItems(1, 2, two));
+  const std::string sound = ArchiveOf(arrayItems(1, 2, two));
   // Where the end marker of a two-tag array starts.
   std::uint64_t endAt = kFirstTagAt;
   for (const std::string& t : two) endAt += textItemSize(t);
   return {
       {"sound", sound, true, "", 0, 1},
-      {"older layout version", archiveOf(arrayItems(0, 2, two)), true, "", 0,
+      {"older layout version", ArchiveOf(arrayItems(0, 2, two)), true, "", 0,
        0},
-      {"negative layout version", archiveOf(arrayItems(-3, 0, {})), true, "", 0,
+      {"negative layout version", ArchiveOf(arrayItems(-3, 0, {})), true, "", 0,
        -3},
-      {"wrong start marker", archiveOf(arrayItems(1, 0, {}, "<StartTagArrax>")),
+      {"wrong start marker", ArchiveOf(arrayItems(1, 0, {}, "<StartTagArrax>")),
        false,
        "the first item is not the start marker <StartTagArray> at byte 13",
        kStartAt, 0},
       {"start marker in another case",
-       archiveOf(arrayItems(1, 0, {}, "<starttagarray>")), false,
+       ArchiveOf(arrayItems(1, 0, {}, "<starttagarray>")), false,
        "the first item is not the start marker <StartTagArray> at byte 13",
        kStartAt, 0},
-      {"an integer for the start marker", archiveOf({7, 1, 0}), false,
+      {"an integer for the start marker", ArchiveOf({7, 1, 0}), false,
        "expected a text item, found an integer item at byte 13", kStartAt, 0},
-      {"newer layout version", archiveOf(arrayItems(2, 2, two)), false,
+      {"newer layout version", ArchiveOf(arrayItems(2, 2, two)), false,
        "layout version 2 is newer than the newest this library reads (1) at "
        "byte 33",
        kVersionAt, 2},
-      {"negative count", archiveOf(arrayItems(1, -1, {})), false,
+      {"negative count", ArchiveOf(arrayItems(1, -1, {})), false,
        "negative tag count -1 at byte 38", kCountAt, 1},
       {"damaged item in a tag",
-       archiveOf({"<StartTagArray>", 1, 1}) + "X" + std::string(8, 'x'), false,
+       ArchiveOf({"<StartTagArray>", 1, 1}) + "X" + std::string(8, 'x'), false,
        "unknown item kind 0x58 at byte 43", kFirstTagAt, 1},
       {"tag text holding a NUL", textWithNul, false,
        "stored text holds a NUL byte at byte 49", kFirstTagAt + 6, 1},
       {"tag text too long for its buffer",
-       archiveOf(arrayItems(1, 1, {std::string(1024, 'm'), "d", "u"})), false,
+       ArchiveOf(arrayItems(1, 1, {std::string(1024, 'm'), "d", "u"})), false,
        "text of 1024 bytes does not fit a buffer of 1024 bytes at byte 43",
        kFirstTagAt, 1},
       {"wrong end marker",
-       archiveOf(arrayItems(1, 2, two, "<StartTagArray>", "<EndTagArrax>")),
+       ArchiveOf(arrayItems(1, 2, two, "<StartTagArray>", "<EndTagArrax>")),
        false,
        "the end marker <EndTagArray> is missing at byte " +
            std::to_string(endAt),
        endAt, 1},
-      {"count below the tags stored", archiveOf(arrayItems(1, 1, two)), false,
+      {"count below the tags stored", ArchiveOf(arrayItems(1, 1, two)), false,
        "the end marker <EndTagArray> is missing at byte " +
            std::to_string(kFirstTagAt + 6 + 10 + 9),
        kFirstTagAt + 6 + 10 + 9, 1},
-      {"an integer for the end marker", archiveOf({"<StartTagArray>", 1, 0, 5}),
+      {"an integer for the end marker", ArchiveOf({"<StartTagArray>", 1, 0, 5}),
        false, "expected a text item, found an integer item at byte 43",
        kFirstTagAt, 1},
       {"truncated in the count", sound.substr(0, kCountAt + 2), false,
