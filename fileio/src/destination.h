@@ -50,6 +50,14 @@ std::unique_ptr<Destination> openDestination(const std::string& path);
 std::string temporaryName(const std::string& name, std::size_t limit,
                           unsigned long tag);
 
+// A random tag for temporaryName(), another at each call and in each
+// process. Safe to call from several threads.
+unsigned long randomTag();
+
+// The id of this process, which randomTag() mixes into its seed; from the
+// platform file.
+unsigned long processId();
+
 }  // namespace detail
 }  // namespace ruvo_fileio
 

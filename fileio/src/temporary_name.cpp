@@ -1,5 +1,9 @@
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <random>
 #include <string>
 
 #include "destination.h"
@@ -20,6 +24,17 @@ std::string temporaryName(const std::string& name, std::size_t limit,
       --keep;
   }
   return "." + name.substr(0, keep) + suffix;
+}
+
+unsigned long randomTag() {
+  static std::mutex lock;
+  static std::mt19937_64 random(
+      std::random_device{}() ^
+      static_cast<std::uint64_t>(
+          std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      static_cast<std::uint64_t>(processId()));
+  const std::lock_guard<std::mutex> guard(lock);
+  return static_cast<unsigned long>(random() & 0xFFFFFFFFu);
 }
 
 }  // namespace detail

@@ -17,10 +17,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <mutex>
-#include <random>
 #include <string>
 
 #include "destination.h"
@@ -244,17 +242,6 @@ class InPlace : public Destination {
   int m_fd = -1;
 };
 
-unsigned long randomTag() {
-  static std::mutex lock;
-  static std::mt19937_64 random(
-      std::random_device{}() ^
-      static_cast<std::uint64_t>(
-          std::chrono::steady_clock::now().time_since_epoch().count()) ^
-      static_cast<std::uint64_t>(::getpid()));
-  const std::lock_guard<std::mutex> guard(lock);
-  return static_cast<unsigned long>(random() & 0xFFFFFFFFu);
-}
-
 // A regular file, or a new one: replaced as a whole.
 class Replacement : public Destination {
  public:
@@ -417,6 +404,8 @@ class Replacement : public Destination {
 };
 
 }  // namespace
+
+unsigned long processId() { return static_cast<unsigned long>(::getpid()); }
 
 std::unique_ptr<Destination> openDestination(const std::string& path) {
   const Target target = find(path);

@@ -10,10 +10,7 @@
 #endif
 #include <windows.h>
 
-#include <chrono>
 #include <filesystem>
-#include <mutex>
-#include <random>
 #include <string>
 
 #include "destination.h"
@@ -69,17 +66,6 @@ std::error_code writeAll(HANDLE handle, const char* data, std::size_t size) {
 void closeQuietly(HANDLE& handle) {
   if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
   handle = INVALID_HANDLE_VALUE;
-}
-
-unsigned long randomTag() {
-  static std::mutex lock;
-  static std::mt19937_64 random(
-      std::random_device{}() ^
-      static_cast<std::uint64_t>(
-          std::chrono::steady_clock::now().time_since_epoch().count()) ^
-      static_cast<std::uint64_t>(::GetCurrentProcessId()));
-  const std::lock_guard<std::mutex> guard(lock);
-  return static_cast<unsigned long>(random() & 0xFFFFFFFFu);
 }
 
 // A device or a pipe, written through the handle it was opened with.
@@ -175,6 +161,8 @@ class Replacement : public Destination {
 };
 
 }  // namespace
+
+unsigned long processId() { return ::GetCurrentProcessId(); }
 
 std::unique_ptr<Destination> openDestination(const std::string& path) {
   const fs::path target(path);
