@@ -274,6 +274,22 @@ case_read_only() {
   if [ "$(id -u)" = 0 ]; then
     command -v setpriv >/dev/null || skip "as root, needs setpriv"
     getent passwd nobody >/dev/null || skip "as root, needs user nobody"
+    # The build tree may sit below a folder only root may enter (a CI
+    # checkout in a private temporary folder): nobody gets a copy of the
+    # tool, its libraries and the list in a folder of its own.
+    open=$(mktemp -d /tmp/ruvo-writing.XXXXXX)
+    trap 'rm -rf "$open"' EXIT
+    chmod 0755 "$open"
+    mkdir "$open/lib"
+    cp "$tool" "$open/"
+    ldd "$tool" | awk '/libruvo_/ { print $3 }' | xargs -r cp -t "$open/lib"
+    chmod -R a+rX "$open"
+    tool=$open/$(basename "$tool")
+    export LD_LIBRARY_PATH=$open/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+    cp "$list" "$open/list.tsv"
+    list=$open/list.tsv
+    work=$open/work
+    target=$work/target.tags
     setpriv --reuid=nobody --regid=nogroup --clear-groups -- \
       test -x "$tool" 2>/dev/null || skip "user nobody cannot run $tool"
   fi
