@@ -16,6 +16,7 @@
 #include "OvTagArrayLoad.h"
 #include "bindings.h"
 #include "memory_stream.h"
+#include "ruvo_fileio/memory_read_buf.h"
 #include "ruvo_fileio/write_file.h"
 #include "text.h"
 
@@ -57,7 +58,7 @@ struct LoadOutcome {
 };
 
 void loadFrom(const char* data, std::size_t size, LoadOutcome& outcome) {
-  MemoryReadBuf buffer(data, size);
+  ruvo_fileio::MemoryReadBuf buffer(data, size);
   std::istream in(&buffer);
   try {
     {

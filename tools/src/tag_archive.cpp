@@ -1,48 +1,21 @@
 #include "tag_archive.h"
 
 #include <fstream>
-#include <iostream>
-#include <limits>
+#include <istream>
 #include <ostream>
 #include <stdexcept>
-#include <streambuf>
 
 #include "OvRTArchive.h"
 #include "OvTagArrayLoad.h"
 #include "errors.h"
 #include "files.h"
+#include "ruvo_fileio/memory_read_buf.h"
 
 namespace tagtool {
 
 namespace {
 
 const char kDamaged[] = "damaged tag archive: ";
-
-// Bytes held elsewhere, read (and sought, as the archive does when it is
-// done) in place: std::istringstream would copy them.
-class HeldBytes : public std::streambuf {
- public:
-  explicit HeldBytes(const std::string& bytes) {
-    char* begin = const_cast<char*>(bytes.data());  // never written through
-    setg(begin, begin, begin + bytes.size());
-  }
-
- protected:
-  pos_type seekoff(off_type offset, std::ios_base::seekdir from,
-                   std::ios_base::openmode which) override {
-    if (!(which & std::ios_base::in)) return pos_type(off_type(-1));
-    const off_type base = from == std::ios_base::beg   ? 0
-                          : from == std::ios_base::cur ? gptr() - eback()
-                                                       : egptr() - eback();
-    const off_type to = base + offset;
-    if (to < 0 || to > egptr() - eback()) return pos_type(off_type(-1));
-    setg(eback(), eback() + to, egptr());
-    return pos_type(to);
-  }
-  pos_type seekpos(pos_type to, std::ios_base::openmode which) override {
-    return seekoff(off_type(to), std::ios_base::beg, which);
-  }
-};
 
 // The bytes from where `in` stands to its end, read through where it
 // cannot seek.
@@ -97,7 +70,7 @@ LoadedArchive loadTagArchiveFile(const std::string& path) {
 
 LoadedArchive loadTagArchive(const std::string& name,
                              const std::string& bytes) {
-  HeldBytes held(bytes);
+  ruvo_fileio::MemoryReadBuf held(bytes.data(), bytes.size());
   std::istream in(&held);
   return load(name, in);
 }
