@@ -1,7 +1,6 @@
 #include "list_writer.h"
 
 #include <cstdio>
-#include <cstring>
 #include <ostream>
 #include <stdexcept>
 
@@ -10,8 +9,6 @@
 #include "tag_texts.h"
 
 namespace tagtool {
-
-namespace {}  // namespace
 
 void makeListable(const std::string& name, OvTagArray& tags, Encoding from) {
   const int count = tags.GetTagCount();
