@@ -1,6 +1,5 @@
 #include "list_writer.h"
 
-#include <cstdio>
 #include <ostream>
 #include <stdexcept>
 
@@ -26,12 +25,10 @@ void makeListable(const std::string& name, OvTagArray& tags, Encoding from) {
         if (k == 2) tag.SetUnits(converted.c_str());
         continue;
       }
-      char byte[3];
-      std::snprintf(byte, sizeof byte, "%02X",
-                    static_cast<unsigned char>(texts[k][bad]));
       throw DataError(
           name, "index " + std::to_string(i) + ": " + kTextNames[k] +
-                    kHolds[k] + " byte " + byte +
+                    kHolds[k] + " byte " +
+                    hexByte(static_cast<unsigned char>(texts[k][bad])) +
                     (from == Encoding::kUtf8
                          ? ", which is not UTF-8; if the archive's texts are "
                            "in Windows-1252 or ISO-8859-1, give --encoding "

@@ -47,9 +47,7 @@ std::string quoted(std::string_view text) {
     } else if (c == '\r') {
       out += "\\r";
     } else if (byte < 0x20 || byte >= 0x7F) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      out += escape;
+      out += "\\x" + hexByte(byte);
     } else {
       out += c;
     }
@@ -332,11 +330,9 @@ Review lintTags(TagSource& source) {
       const std::string name = kTextNames[k];
       const std::size_t bad = firstNonUtf8(text.data(), text.size());
       if (bad != text.size()) {
-        char byte[3];
-        std::snprintf(byte, sizeof byte, "%02X",
-                      static_cast<unsigned char>(text[bad]));
         found.push_back(name + " " + quoted(text) + kHolds[k] + " byte " +
-                        byte + ", which is not UTF-8");
+                        hexByte(static_cast<unsigned char>(text[bad])) +
+                        ", which is not UTF-8");
       }
       const bool leading = startsWithSpace(text),
                  trailing = endsWithSpace(text);

@@ -57,12 +57,6 @@ std::string where(const std::string& name, std::size_t line) {
   return name + ": line " + std::to_string(line);
 }
 
-std::string hexByte(unsigned char byte) {
-  char text[3];
-  std::snprintf(text, sizeof text, "%02X", byte);
-  return text;
-}
-
 std::string fromUtf16(const std::string& name, const std::string& bytes,
                       bool bigEndian) {
   const std::size_t units = (bytes.size() - 2) / 2;
@@ -147,6 +141,12 @@ std::size_t textToUtf8(const std::string& text, Encoding from,
   if (bad != text.size()) return bad;
   out = text;
   return std::string::npos;
+}
+
+std::string hexByte(unsigned char byte) {
+  char text[3];
+  std::snprintf(text, sizeof text, "%02X", byte);
+  return text;
 }
 
 std::size_t firstNonUtf8(const char* text, std::size_t size) {

@@ -34,6 +34,9 @@ std::size_t textToUtf8(const std::string& text, Encoding from,
 // are invalid), or `size` when all of it is valid.
 std::size_t firstNonUtf8(const char* text, std::size_t size);
 
+// `byte` as two upper-case hex digits, as messages show a byte ("B0").
+std::string hexByte(unsigned char byte);
+
 }  // namespace tagtool
 
 #endif  // RUVO_TAGTOOL_TEXT_ENCODING_H
