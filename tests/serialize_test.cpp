@@ -12,6 +12,7 @@
 
 namespace {
 
+using ruvo_test::SampleTags;
 using ruvo_test::StoredBytes;
 
 using Item = ruvo_test::ArchiveItem;
@@ -34,18 +35,6 @@ bool load(OvTagArray& tags, const std::string& bytes) {
   }
 }
 
-OvTagArray sample(int count, const char* prefix) {
-  OvTagArray tags;
-  tags.SetTagCount(count);
-  for (int i = 0; i < count; ++i) {
-    const std::string n = prefix + std::to_string(i);
-    tags[i].SetModelName((n + ".model").c_str());
-    tags[i].SetDCSName(("FIC-" + n + ".PV").c_str());
-    tags[i].SetUnits("m3/h");
-  }
-  return tags;
-}
-
 std::vector<std::string> linesOf(OvTagArray& tags) {
   std::vector<std::string> lines;
   for (int i = 0; i < tags.GetTagCount(); ++i) {
@@ -60,13 +49,13 @@ TEST(Serialize, EmptyArrayIsExactlyFourItems) {
   OvTagArray empty;
   EXPECT_EQ(StoredBytes(empty), ArchiveOf({std::string("<StartTagArray>"), 1, 0,
                                            std::string("<EndTagArray>")}));
-  OvTagArray loaded = sample(2, "old");
+  OvTagArray loaded = SampleTags(2, "old");
   EXPECT_TRUE(load(loaded, StoredBytes(empty)));
   EXPECT_EQ(loaded.GetTagCount(), 0);
 }
 
 TEST(Serialize, ItemsComeInTheirOrderAndKinds) {
-  OvTagArray tags = sample(2, "t");
+  OvTagArray tags = SampleTags(2, "t");
   tags[1].SetUnits("");
   std::istringstream in(StoredBytes(tags));
   OvRTArchive ar(in);
@@ -85,7 +74,7 @@ TEST(Serialize, ItemsComeInTheirOrderAndKinds) {
 }
 
 TEST(Serialize, RoundTripKeepsEveryText) {
-  OvTagArray tags = sample(3, "r");
+  OvTagArray tags = SampleTags(3, "r");
   tags[0].SetModelName("");
   tags[1].SetDCSName(std::string(1023, 'x').c_str());
   tags[2].SetUnits(
@@ -115,7 +104,7 @@ TEST(Serialize, SingleTagRoundTripsThroughItsOperators) {
 }
 
 TEST(Serialize, TheArchivesModeNotTheOperatorDecides) {
-  OvTagArray tags = sample(2, "m");
+  OvTagArray tags = SampleTags(2, "m");
   std::ostringstream out;
   {
     OvRTArchive ar(out);
@@ -244,7 +233,7 @@ TEST(Serialize, DamagedAndUnusualArchives) {
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.what);
-    OvTagArray tags = sample(2, "old");
+    OvTagArray tags = SampleTags(2, "old");
     OvTagArray sharer(tags);
     const std::vector<std::string> oldLines = linesOf(tags);
     const bool loaded = load(tags, ArchiveOf(c.items));
@@ -264,7 +253,7 @@ TEST(Serialize, LargeCountsLoadWhenTheDataBacksThem) {
   // the result must be the same, partial state after the tags included.
   for (int count : {65536, 65537, 300000}) {
     SCOPED_TRACE(count);
-    OvTagArray tags = sample(count, "");
+    OvTagArray tags = SampleTags(count, "");
     std::string bytes = StoredBytes(tags);
     OvTagArray loaded;
     ASSERT_TRUE(load(loaded, bytes));
@@ -285,7 +274,7 @@ TEST(Serialize, LargeCountsLoadWhenTheDataBacksThem) {
 }
 
 TEST(Serialize, EveryTruncationFailsWithMinusOne) {
-  OvTagArray tags = sample(3, "cut");
+  OvTagArray tags = SampleTags(3, "cut");
   const std::string bytes = StoredBytes(tags);
   for (std::size_t size = kHeaderSize; size < bytes.size(); ++size) {
     SCOPED_TRACE(size);
@@ -299,10 +288,10 @@ TEST(Serialize, EveryTruncationFailsWithMinusOne) {
 }
 
 TEST(Serialize, LoadingReplacesOnlyTheLoadingArraysTags) {
-  OvTagArray other = sample(2, "other");
+  OvTagArray other = SampleTags(2, "other");
   const std::vector<std::string> otherLines = linesOf(other);
   OvTagArray tags(other);
-  OvTagArray source = sample(3, "new");
+  OvTagArray source = SampleTags(3, "new");
   ASSERT_TRUE(load(tags, StoredBytes(source)));
   EXPECT_EQ(linesOf(tags), linesOf(source));
   EXPECT_EQ(linesOf(other), otherLines);
@@ -322,14 +311,14 @@ TEST(Serialize, StoringToAFullDeviceNeverSucceeds) {
   std::ofstream full("/dev/full", std::ios::binary);
   if (!full) GTEST_SKIP() << "no /dev/full here";
   // Large enough that the store itself reaches the device...
-  OvTagArray big = sample(20000, "full");
+  OvTagArray big = SampleTags(20000, "full");
   {
     OvRTArchive ar(full);
     EXPECT_THROW(ar << big, int);
   }
   // ...and small enough that only the flush does.
   std::ofstream again("/dev/full", std::ios::binary);
-  OvTagArray small = sample(1, "full");
+  OvTagArray small = SampleTags(1, "full");
   OvRTArchive ar(again);
   ar << small;
   EXPECT_THROW(ar.Flush(), OvRTArchiveError);

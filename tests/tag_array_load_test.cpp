@@ -15,6 +15,7 @@
 
 namespace {
 
+using ruvo_test::SampleTags;
 using ruvo_test::TextsOf;
 using Item = ruvo_test::ArchiveItem;
 using ruvo_test::ArchiveOf;
@@ -39,18 +40,6 @@ std::vector<Item> arrayItems(int version, int count,
 }
 
 std::uint64_t textItemSize(const std::string& text) { return 5 + text.size(); }
-
-OvTagArray named(int count, const char* prefix) {
-  OvTagArray tags;
-  tags.SetTagCount(count);
-  for (int i = 0; i < count; ++i) {
-    const std::string n = prefix + std::to_string(i);
-    tags[i].SetModelName((n + ".model").c_str());
-    tags[i].SetDCSName(("FIC-" + n).c_str());
-    tags[i].SetUnits("bar");
-  }
-  return tags;
-}
 
 struct LoadCase {
   const char* name;
@@ -130,7 +119,7 @@ TEST(LoadTagArray, ReportsWhyAndWhereAndActsAsSerialize) {
     SCOPED_TRACE(c.name);
     // Both arrays start as sharers of one block, so the effects of each load
     // on the array and on its sharers can be compared.
-    const OvTagArray original = named(3, "old");
+    const OvTagArray original = SampleTags(3, "old");
     OvTagArray reported(original), serialized(original);
     OvTagArray sharer(original);
     const std::vector<std::string> before = TextsOf(sharer);
@@ -160,7 +149,7 @@ TEST(LoadTagArray, ReportsWhyAndWhereAndActsAsSerialize) {
 }
 
 TEST(LoadTagArray, LeavesTheStreamJustPastTheArray) {
-  OvTagArray tags = named(2, "t");
+  OvTagArray tags = SampleTags(2, "t");
   const std::string stored = ruvo_test::StoredBytes(tags);
   std::istringstream in(stored + "tail");
   OvTagArrayLoadReport report;
@@ -178,7 +167,7 @@ TEST(LoadTagArray, LeavesTheStreamJustPastTheArray) {
 TEST(LoadTagArray, OnAStoringArchiveReportsTheMisuse) {
   std::ostringstream out;
   OvRTArchive archive(out);
-  OvTagArray tags = named(1, "kept");
+  OvTagArray tags = SampleTags(1, "kept");
   const OvTagArrayLoadReport report = OvLoadTagArray(archive, tags);
   EXPECT_FALSE(report.loaded);
   EXPECT_EQ(report.error, "load call on a storing archive at byte 13");

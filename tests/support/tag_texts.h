@@ -20,6 +20,20 @@ inline std::string StoredBytes(OvTagArray& tags) {
   return out.str();
 }
 
+// `count` tags named after `prefix` and their index: model name
+// "<prefix><i>.model", DCS name "FIC-<prefix><i>.PV", units "m3/h".
+inline OvTagArray SampleTags(int count, const char* prefix) {
+  OvTagArray tags;
+  tags.SetTagCount(count);
+  for (int i = 0; i < count; ++i) {
+    const std::string n = prefix + std::to_string(i);
+    tags[i].SetModelName((n + ".model").c_str());
+    tags[i].SetDCSName(("FIC-" + n + ".PV").c_str());
+    tags[i].SetUnits("m3/h");
+  }
+  return tags;
+}
+
 // A tag's model name, DCS name and units.
 inline std::vector<std::string> TextsOf(const OvTag& tag) {
   return {tag.GetModelName(), tag.GetDCSName(), tag.GetUnits()};
