@@ -89,13 +89,13 @@ std::size_t checkLoadable(OvTagArray& tags) {
     OvTag& tag = tags[i];
     const char* texts[3] = {tag.GetModelName(), tag.GetDCSName(),
                             tag.GetUnits()};
-    static const char* const fields[3] = {"model_name", "dcs_name", "units"};
     for (int k = 0; k < 3; ++k) {
       const std::size_t length = std::strlen(texts[k]);
       total += length;
       if (length > kLongestLoadableText)
         throw py::value_error(
-            describe(TextSite{fields[k], i}) + " is " + std::to_string(length) +
+            describe(TextSite{kTextFields[k], i}) + " is " +
+            std::to_string(length) +
             " bytes long in UTF-8; an archive loads texts of at most " +
             std::to_string(kLongestLoadableText) +
             " bytes, so nothing was stored");

@@ -17,8 +17,6 @@ namespace ruvo_python {
 
 namespace {
 
-const char* const kColumns[3] = {"model_name", "dcs_name", "units"};
-
 int checkedCount(long long count) {
   if (count < 0)
     throw py::value_error("a tag count cannot be negative, got " +
@@ -116,9 +114,10 @@ py::object toDataFrame(OvTagArray& tags) {
                       textToPython(texts[k]).release().ptr());
   }
   py::dict data;
-  for (int k = 0; k < 3; ++k) data[kColumns[k]] = columns[k];
-  return pd.attr("DataFrame")(data, py::arg("columns") = py::make_tuple(
-                                        kColumns[0], kColumns[1], kColumns[2]));
+  for (int k = 0; k < 3; ++k) data[kTextFields[k]] = columns[k];
+  return pd.attr("DataFrame")(
+      data, py::arg("columns") =
+                py::make_tuple(kTextFields[0], kTextFields[1], kTextFields[2]));
 }
 
 std::unique_ptr<OvTagArray> fromDataFrame(const py::object& frame) {
@@ -128,7 +127,7 @@ std::unique_ptr<OvTagArray> fromDataFrame(const py::object& frame) {
                          std::string(Py_TYPE(frame.ptr())->tp_name));
   py::object columns = frame.attr("columns");
   std::string missing;
-  for (const char* column : kColumns)
+  for (const char* column : kTextFields)
     if (!columns.contains(column))
       missing += (missing.empty() ? "" : ", ") + std::string(column);
   if (!missing.empty())
@@ -138,7 +137,7 @@ std::unique_ptr<OvTagArray> fromDataFrame(const py::object& frame) {
         missing);
   py::list values[3];
   for (int k = 0; k < 3; ++k)
-    values[k] = frame[py::str(kColumns[k])].attr("tolist")();
+    values[k] = frame[py::str(kTextFields[k])].attr("tolist")();
   const Py_ssize_t count = static_cast<Py_ssize_t>(values[0].size());
   auto tags = std::make_unique<OvTagArray>();
   tags->SetTagCount(checkedCount(count));
@@ -147,7 +146,7 @@ std::unique_ptr<OvTagArray> fromDataFrame(const py::object& frame) {
     std::string* fields[3] = {&texts.modelName, &texts.dcsName, &texts.units};
     for (int k = 0; k < 3; ++k)
       *fields[k] = textFromPython(PyList_GET_ITEM(values[k].ptr(), i),
-                                  TextSite{kColumns[k], i});
+                                  TextSite{kTextFields[k], i});
     assignTexts((*tags)[static_cast<int>(i)], texts);
   }
   return tags;

@@ -10,7 +10,6 @@ namespace py = pybind11;
 namespace ruvo_python {
 
 namespace {
-const char* const kFields[3] = {"model_name", "dcs_name", "units"};
 
 std::string where(long long index) {
   return index >= 0 ? "tag " + std::to_string(index) : std::string("a tag");
@@ -36,7 +35,7 @@ TagTexts tagTextsFrom(py::handle value, long long index) {
   PyObject** items = PySequence_Fast_ITEMS(value.ptr());
   std::string texts[3];
   for (int k = 0; k < 3; ++k)
-    texts[k] = textFromPython(items[k], TextSite{kFields[k], index});
+    texts[k] = textFromPython(items[k], TextSite{kTextFields[k], index});
   return {std::move(texts[0]), std::move(texts[1]), std::move(texts[2])};
 }
 

@@ -13,6 +13,11 @@
 
 namespace ruvo_python {
 
+// The Python names of a tag's texts, in OvTag's order: its attributes,
+// and the columns of its records and data frames.
+inline constexpr const char* kTextFields[3] = {"model_name", "dcs_name",
+                                               "units"};
+
 // Names the field and, for a tag of an array, its index in error messages.
 struct TextSite {
   const char* field;  // "model_name", "dcs_name" or "units"
