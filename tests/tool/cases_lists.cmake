@@ -17,7 +17,8 @@
 # (its tags, the first two swapped); each refused list is named for its fault; lines.csv has
 # a record over two lines and blank lines before its faulty row; lint.csv
 # one tag for each kind of finding, lint.out what lint says of it;
-# old.csv and new.tsv two versions of a list, diff.out what diff says.
+# old.csv and new.tsv two versions of a list, diff.out what diff says;
+# signature_like.tsv a tag whose model name has "RVTA" at bytes 1 to 4.
 
 tool_case(help.list_commands RUN --help
   STDOUT "\n  export  " STDOUT "\n  diff    " STDOUT "\n  lint    ")
@@ -77,6 +78,14 @@ endforeach()
 tool_case(lists.refused.an_archive
   RUN import @DATA@/tiny.tags -o @WORK@/x.tags EXIT 1
   STDERR "tiny.tags: is a tag archive, not a list" ONLY_FILES)
+# A list whose first text has "RVTA" where an archive's signature has it
+# is still a list.
+tool_case(lists.signature_like_first_text
+  RUN import @DATA@/lists/signature_like.tsv -o @WORK@/x.tags
+  RUN dump @WORK@/x.tags
+  STDOUT "^Name:\tXRVTA-101\tDCS Name:\tTI-101.PV\tUnits:\tdegC\n$")
+tool_case(lists.signature_like_first_text_linted
+  RUN lint @DATA@/lists/signature_like.tsv STDOUT "no findings in 1 tag")
 tool_case(lists.refused.undefined_cp1252_byte
   RUN import @DATA@/lists/bad_cp1252.csv --encoding cp1252 -o @WORK@/x.tags
   EXIT 1 STDERR "bad_cp1252.csv: line 2: byte 81 is no character in Windows-1252")
