@@ -117,6 +117,29 @@ void forgetPending(int slot) {
   if (slot >= 0) g_pending[slot].used.store(false, std::memory_order_release);
 }
 
+// Holds back, on this thread, the signals that remove pending files, so that
+// a file is opened and registered as one step: registered before the open,
+// a name that turned out to exist would be someone else's file, and the
+// handler would remove it.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : kSignals) sigaddset(&held, signal);
+    m_held = ::pthread_sigmask(SIG_BLOCK, &held, &m_before) == 0;
+  }
+  ~SignalsHeld() {
+    if (m_held) ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t m_before;
+  bool m_held = false;
+};
+
 // --- the file a path names ---------------------------------------------------
 
 std::string parentOf(const std::string& path) {
@@ -333,17 +356,17 @@ class Replacement : public Destination {
 #endif
     for (int attempt = 0;; ++attempt) {
       const std::string name = newName();
-      m_slot = keepPending(absolute(name));
+      installHandlers();
+      const SignalsHeld held;
       m_fd =
           ::openat(m_folderFd, name.c_str(),
                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
       if (m_fd >= 0) {
+        m_slot = keepPending(absolute(name));
         m_pendingName = name;
         return;
       }
       const std::error_code cause = lastError();
-      forgetPending(m_slot);
-      m_slot = -1;
       if (cause.value() != EEXIST || attempt == 100)
         fail(m_path, creating(), cause, m_folder);
     }
