@@ -60,7 +60,7 @@ tool_case(lists.refused.not_utf8
 foreach(refusal
     "lines.csv|line 6: has 2 columns; no cell for the units"
     "unclosed.csv|line 3: the quote that opens the DCS name is never closed"
-    "after_quote.csv|line 2: column 1 \\(\"Notes\"\\) has text after its closing quote"
+    "after_quote.csv|line 2: text follows the closing quote of column 1 \\(\"Notes\"\\)"
     "no_units.csv|line 1: the header has no column \"Units\""
     "twice.csv|line 1: the header names the column \"Units\" twice \\(columns 1 and 4\\)"
     "extra.tsv|line 1: has 4 columns, not the three"

@@ -140,9 +140,8 @@ class ListReader {
       return "the quote that opens " + column +
              " is never closed (a quote inside a quoted field is written "
              "\"\")";
-    return column +
-           " has text after its closing quote (a quote inside a quoted "
-           "field is written \"\")";
+    return "text follows the closing quote of " + column +
+           " (a quote inside a quoted field is written \"\")";
   }
 
   // A row whose tag columns are empty holds no tag, whatever its other
