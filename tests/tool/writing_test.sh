@@ -153,12 +153,18 @@ case_named_file() {
   grep -q 'O_CREAT|O_EXCL|O_NOFOLLOW|O_CLOEXEC, 0600)' "$scratch/trace" ||
     fail "the named file was not made exclusive and private: $(grep O_CREAT "$scratch/trace")"
 
-  local signal status
-  for signal in INT TERM HUP; do
+  interrupt_mid_write "INT TERM HUP" -e trace=openat,write -e inject="$refuse"
+}
+
+# Sends each of SIGNALS at the tool's second write, traced with the strace
+# options that follow; the tool must die and leave the old file alone.
+interrupt_mid_write() {
+  local signals=$1 signal status
+  shift
+  for signal in $signals; do
     fresh
     status=0
-    traced -qq -o /dev/null -e trace=openat,write -e inject="$refuse" \
-      -e inject="write:signal=$signal:when=2" \
+    traced -qq -o /dev/null "$@" -e inject="write:signal=$signal:when=2" \
       "$tool" import "$list" -o "$target" 2>/dev/null || status=$?
     [ "$status" -gt 128 ] || fail "SIG$signal did not end the tool ($status)"
     cmp -s "$target" "$old" || fail "SIG$signal mid-write: target changed"
@@ -169,17 +175,7 @@ case_named_file() {
 # Ctrl-C or a SIGTERM in the middle of the write leaves the old file alone.
 case_interrupted() {
   need_strace
-  local signal status
-  for signal in INT TERM; do
-    fresh
-    status=0
-    traced -qq -o /dev/null -e trace=write \
-      -e inject="write:signal=$signal:when=2" \
-      "$tool" import "$list" -o "$target" 2>/dev/null || status=$?
-    [ "$status" -gt 128 ] || fail "SIG$signal did not end the tool ($status)"
-    cmp -s "$target" "$old" || fail "SIG$signal mid-write: target changed"
-    [ -z "$(others)" ] || fail "SIG$signal mid-write left [$(others)]"
-  done
+  interrupt_mid_write "INT TERM" -e trace=write
 }
 
 # The new file takes the old one's mode, and its owner and group where the
