@@ -9,10 +9,10 @@
 #include <string>
 
 #include "OvTagArray.h"
-#include "errors.h"
-#include "list_writer.h"
-#include "tag_list.h"
-#include "text_encoding.h"
+#include "ruvo_lists/errors.h"
+#include "ruvo_lists/list_writer.h"
+#include "ruvo_lists/tag_list.h"
+#include "ruvo_lists/text_encoding.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ bool sameTexts(OvTagArray& a, OvTagArray& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  using namespace tagtool;
+  using namespace ruvo_lists;
   if (size == 0) return 0;
   const ListFormat format = data[0] & 1 ? ListFormat::kCsv : ListFormat::kTsv;
   const Encoding encoding = (data[0] >> 1) % 3 == 0   ? Encoding::kUtf8

@@ -1,8 +1,9 @@
 #include "arguments.h"
 
-#include "errors.h"
+#include "ruvo_lists/errors.h"
 
 namespace tagtool {
+using namespace ruvo_lists;
 
 namespace {
 const OptionSpec* findOption(const std::vector<OptionSpec>& options,

@@ -5,16 +5,17 @@
 
 #include "OvMathLA/vector.h"
 #include "OvTagArray.h"
-#include "errors.h"
-#include "files.h"
-#include "list_writer.h"
 #include "mask.h"
-#include "tag_archive.h"
-#include "tag_list.h"
+#include "ruvo_lists/errors.h"
+#include "ruvo_lists/files.h"
+#include "ruvo_lists/list_writer.h"
+#include "ruvo_lists/tag_archive.h"
+#include "ruvo_lists/tag_list.h"
+#include "ruvo_lists/tag_source.h"
 #include "tag_review.h"
-#include "tag_source.h"
 
 namespace tagtool {
+using namespace ruvo_lists;
 
 namespace {
 

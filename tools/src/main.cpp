@@ -8,7 +8,7 @@
 #include "arguments.h"
 #include "binary_stdio.h"
 #include "commands.h"
-#include "errors.h"
+#include "ruvo_lists/errors.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ int usageFailure(const std::string& where, const std::string& problem,
                  const std::string& helpFor) {
   std::cerr << where << ": " << problem << " (see '" << helpFor
             << " --help')\n";
-  return tagtool::kUsageFailure;
+  return ruvo_lists::kUsageFailure;
 }
 
 int runTool(const std::vector<std::string>& args) {
@@ -50,11 +50,11 @@ int runTool(const std::vector<std::string>& args) {
   if (first == "-h" || first == "--help" ||
       (first == "help" && args.size() == 1)) {
     printToolHelp();
-    return tagtool::kSuccess;
+    return ruvo_lists::kSuccess;
   }
   if (first == "--version") {
     std::cout << kTool << " " << RUVO_TAGTOOL_VERSION << "\n";
-    return tagtool::kSuccess;
+    return ruvo_lists::kSuccess;
   }
 
   const bool helpRequest = first == "help";
@@ -65,7 +65,7 @@ int runTool(const std::vector<std::string>& args) {
   const std::string commandName = std::string(kTool) + " " + command->name;
   if (helpRequest) {
     std::cout << command->help;
-    return tagtool::kSuccess;
+    return ruvo_lists::kSuccess;
   }
 
   try {
@@ -74,15 +74,15 @@ int runTool(const std::vector<std::string>& args) {
         command->options);
     if (parsed.help) {
       std::cout << command->help;
-      return tagtool::kSuccess;
+      return ruvo_lists::kSuccess;
     }
     command->run(parsed);
-    return tagtool::kSuccess;
-  } catch (const tagtool::UsageError& error) {
+    return ruvo_lists::kSuccess;
+  } catch (const ruvo_lists::UsageError& error) {
     return usageFailure(commandName, error.what(), commandName);
-  } catch (const tagtool::Verdict& verdict) {
+  } catch (const ruvo_lists::Verdict& verdict) {
     return verdict.status;
-  } catch (const tagtool::DataError& error) {
+  } catch (const ruvo_lists::DataError& error) {
     std::cerr << kTool << ": " << error.what() << "\n";
     return error.status();
   } catch (const std::bad_alloc&) {
@@ -90,7 +90,7 @@ int runTool(const std::vector<std::string>& args) {
   } catch (const std::exception& error) {
     std::cerr << kTool << ": " << error.what() << "\n";
   }
-  return tagtool::kDataFailure;
+  return ruvo_lists::kDataFailure;
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 #include <functional>
 #include <vector>
 
-#include "errors.h"
+#include "ruvo_lists/errors.h"
 
 namespace tagtool {
+using namespace ruvo_lists;
 
 namespace {
 

@@ -8,10 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "tag_texts.h"
-#include "text_encoding.h"
+#include "ruvo_lists/tag_texts.h"
+#include "ruvo_lists/text_encoding.h"
 
 namespace tagtool {
+using namespace ruvo_lists;
 
 namespace {
 

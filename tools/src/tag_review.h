@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tag_source.h"
+#include "ruvo_lists/tag_source.h"
 
 namespace tagtool {
 
@@ -18,13 +18,13 @@ struct Review {
 // differs) from `before` to `after`, matched by model name; a name that
 // repeats is matched occurrence by occurrence, in order, and said so.
 // Removed tags come in the order of `before`, the others in that of `after`.
-Review diffTags(TagSource& before, TagSource& after);
+Review diffTags(ruvo_lists::TagSource& before, ruvo_lists::TagSource& after);
 
 // Duplicate model and DCS names, texts with spaces at either end or
 // control characters, texts that are not UTF-8, empty model names, and
 // DCS names or units that are empty or still "Unknown": one line each,
 // with the tag's index (and line, for a list), in the order of the tags.
-Review lintTags(TagSource& source);
+Review lintTags(ruvo_lists::TagSource& source);
 
 }  // namespace tagtool
 

@@ -2,14 +2,14 @@
 // a separator of choice: records end in LF, CR LF or a lone CR; a field that
 // starts with a double quote runs to the next lone quote, "" inside it
 // standing for one quote, and holds separators and line ends as text.
-#ifndef RUVO_TAGTOOL_DELIMITED_TEXT_H
-#define RUVO_TAGTOOL_DELIMITED_TEXT_H
+#ifndef RUVO_LISTS_DELIMITED_TEXT_H
+#define RUVO_LISTS_DELIMITED_TEXT_H
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-namespace tagtool {
+namespace ruvo_lists {
 
 // One field of a record. `text` points into the reader's text and is
 // followed by a NUL after `size` bytes (the field itself may hold NULs).
@@ -64,6 +64,6 @@ class RecordReader {
 void appendField(std::string& out, const std::string& text, char separator,
                  bool quote = false);
 
-}  // namespace tagtool
+}  // namespace ruvo_lists
 
-#endif  // RUVO_TAGTOOL_DELIMITED_TEXT_H
+#endif  // RUVO_LISTS_DELIMITED_TEXT_H

@@ -1,4 +1,4 @@
-#include "delimited_text.h"
+#include "ruvo_lists/delimited_text.h"
 
 #include <cstring>
 
@@ -8,7 +8,7 @@
 // for byte and a malformed field must be refused. The syntax is small; the
 // tool's cases and the LibreOffice fixtures pin it down.
 
-namespace tagtool {
+namespace ruvo_lists {
 
 namespace {
 unsigned char byteAt(const char* text, std::size_t i) {
@@ -130,4 +130,4 @@ void appendField(std::string& out, const std::string& text, char separator,
   out += '"';
 }
 
-}  // namespace tagtool
+}  // namespace ruvo_lists

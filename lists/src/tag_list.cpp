@@ -1,4 +1,4 @@
-#include "tag_list.h"
+#include "ruvo_lists/tag_list.h"
 
 #include <array>
 #include <cctype>
@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "delimited_text.h"
-#include "errors.h"
-#include "tag_texts.h"
+#include "ruvo_lists/delimited_text.h"
+#include "ruvo_lists/errors.h"
+#include "ruvo_lists/tag_texts.h"
 
-namespace tagtool {
+namespace ruvo_lists {
 
 namespace {
 
@@ -314,4 +314,4 @@ TagList readTagList(const std::string& name, std::string&& bytes,
   return list;
 }
 
-}  // namespace tagtool
+}  // namespace ruvo_lists

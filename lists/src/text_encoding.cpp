@@ -1,17 +1,17 @@
-#include "text_encoding.h"
+#include "ruvo_lists/text_encoding.h"
 
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "errors.h"
+#include "ruvo_lists/errors.h"
 
 // The conversions are done here rather than through iconv: the MinGW C
 // library has no iconv, and UTF-16 and the two single-byte code pages are
 // small, fixed algorithms that are the same on every platform.
 
-namespace tagtool {
+namespace ruvo_lists {
 
 namespace {
 
@@ -220,4 +220,4 @@ std::string decodeList(const std::string& name, std::string&& bytes,
   return std::move(bytes);
 }
 
-}  // namespace tagtool
+}  // namespace ruvo_lists

@@ -1,11 +1,11 @@
 // The two kinds of failure the tool reports, and the exit status of each.
-#ifndef RUVO_TAGTOOL_ERRORS_H
-#define RUVO_TAGTOOL_ERRORS_H
+#ifndef RUVO_LISTS_ERRORS_H
+#define RUVO_LISTS_ERRORS_H
 
 #include <stdexcept>
 #include <string>
 
-namespace tagtool {
+namespace ruvo_lists {
 
 enum ExitStatus { kSuccess = 0, kDataFailure = 1, kUsageFailure = 2 };
 
@@ -36,6 +36,6 @@ struct Verdict {
   ExitStatus status;
 };
 
-}  // namespace tagtool
+}  // namespace ruvo_lists
 
-#endif  // RUVO_TAGTOOL_ERRORS_H
+#endif  // RUVO_LISTS_ERRORS_H

@@ -1,9 +1,9 @@
 // How messages speak of the three texts of a tag, in OvTag's order, with
 // the verbs that agree with each ("the units are", "the model name is").
-#ifndef RUVO_TAGTOOL_TAG_TEXTS_H
-#define RUVO_TAGTOOL_TAG_TEXTS_H
+#ifndef RUVO_LISTS_TAG_TEXTS_H
+#define RUVO_LISTS_TAG_TEXTS_H
 
-namespace tagtool {
+namespace ruvo_lists {
 
 inline constexpr const char* kTextNames[3] = {"the model name", "the DCS name",
                                               "the units"};
@@ -13,6 +13,6 @@ inline constexpr const char* kHolds[3] = {" holds", " holds", " hold"};
 inline constexpr const char* kStarts[3] = {" starts", " starts", " start"};
 inline constexpr const char* kEnds[3] = {" ends", " ends", " end"};
 
-}  // namespace tagtool
+}  // namespace ruvo_lists
 
-#endif  // RUVO_TAGTOOL_TAG_TEXTS_H
+#endif  // RUVO_LISTS_TAG_TEXTS_H

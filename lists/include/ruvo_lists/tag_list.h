@@ -2,17 +2,17 @@
 // CSV or tab-separated text with columns "Model name", "DCS name" and
 // "Units", or the library's own dump (docs/tag-lists.md says exactly what is
 // accepted).
-#ifndef RUVO_TAGTOOL_TAG_LIST_H
-#define RUVO_TAGTOOL_TAG_LIST_H
+#ifndef RUVO_LISTS_TAG_LIST_H
+#define RUVO_LISTS_TAG_LIST_H
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "OvTagArray.h"
-#include "text_encoding.h"
+#include "ruvo_lists/text_encoding.h"
 
-namespace tagtool {
+namespace ruvo_lists {
 
 // The longest text a tag can have and still be loaded back from an
 // archive: each is loaded into a 1024-byte buffer with its NUL.
@@ -56,6 +56,6 @@ struct TagList {
 TagList readTagList(const std::string& name, std::string&& bytes,
                     ListFormat format, Encoding unmarked, bool withLines);
 
-}  // namespace tagtool
+}  // namespace ruvo_lists
 
-#endif  // RUVO_TAGTOOL_TAG_LIST_H
+#endif  // RUVO_LISTS_TAG_LIST_H

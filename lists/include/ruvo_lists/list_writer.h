@@ -1,15 +1,15 @@
 // Writing tags as a list that spreadsheets open and import reads back.
-#ifndef RUVO_TAGTOOL_LIST_WRITER_H
-#define RUVO_TAGTOOL_LIST_WRITER_H
+#ifndef RUVO_LISTS_LIST_WRITER_H
+#define RUVO_LISTS_LIST_WRITER_H
 
 #include <iosfwd>
 #include <string>
 
 #include "OvTagArray.h"
-#include "tag_list.h"
-#include "text_encoding.h"
+#include "ruvo_lists/tag_list.h"
+#include "ruvo_lists/text_encoding.h"
 
-namespace tagtool {
+namespace ruvo_lists {
 
 // Makes every text of `tags` (from the archive named `name`) UTF-8, as a
 // list holds them: texts in `from` are converted; UTF-8 ones are checked.
@@ -26,6 +26,6 @@ void makeListable(const std::string& name, OvTagArray& tags, Encoding from);
 void writeTagList(std::ostream& out, OvTagArray& tags, ListFormat format,
                   bool bom);
 
-}  // namespace tagtool
+}  // namespace ruvo_lists
 
-#endif  // RUVO_TAGTOOL_LIST_WRITER_H
+#endif  // RUVO_LISTS_LIST_WRITER_H

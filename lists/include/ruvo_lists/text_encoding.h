@@ -1,12 +1,12 @@
 // The character encodings a tag list may arrive in, and turning each into
 // UTF-8: the encoding the tool keeps texts in.
-#ifndef RUVO_TAGTOOL_TEXT_ENCODING_H
-#define RUVO_TAGTOOL_TEXT_ENCODING_H
+#ifndef RUVO_LISTS_TEXT_ENCODING_H
+#define RUVO_LISTS_TEXT_ENCODING_H
 
 #include <cstddef>
 #include <string>
 
-namespace tagtool {
+namespace ruvo_lists {
 
 // What a list without a byte-order mark is taken to be.
 enum class Encoding { kUtf8, kCp1252, kLatin1 };
@@ -37,6 +37,6 @@ std::size_t firstNonUtf8(const char* text, std::size_t size);
 // `byte` as two upper-case hex digits, as messages show a byte ("B0").
 std::string hexByte(unsigned char byte);
 
-}  // namespace tagtool
+}  // namespace ruvo_lists
 
-#endif  // RUVO_TAGTOOL_TEXT_ENCODING_H
+#endif  // RUVO_LISTS_TEXT_ENCODING_H

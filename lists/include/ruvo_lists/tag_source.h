@@ -1,7 +1,7 @@
 // Reading the tags of a file that is either a tag archive or a tag list,
 // for the commands that compare or review tags wherever they are kept.
-#ifndef RUVO_TAGTOOL_TAG_SOURCE_H
-#define RUVO_TAGTOOL_TAG_SOURCE_H
+#ifndef RUVO_LISTS_TAG_SOURCE_H
+#define RUVO_LISTS_TAG_SOURCE_H
 
 #include <cstddef>
 #include <optional>
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "OvTagArray.h"
-#include "tag_list.h"
-#include "text_encoding.h"
+#include "ruvo_lists/tag_list.h"
+#include "ruvo_lists/text_encoding.h"
 
-namespace tagtool {
+namespace ruvo_lists {
 
 // How lists are read: `format` when given, else as the name says.
 struct ListReading {
@@ -36,6 +36,6 @@ bool looksLikeTagArchive(const std::string& bytes);
 // does; a list otherwise, read as readTagList does. Throws DataError.
 TagSource readTagSource(const std::string& path, const ListReading& reading);
 
-}  // namespace tagtool
+}  // namespace ruvo_lists
 
-#endif  // RUVO_TAGTOOL_TAG_SOURCE_H
+#endif  // RUVO_LISTS_TAG_SOURCE_H

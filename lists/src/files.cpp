@@ -1,4 +1,4 @@
-#include "files.h"
+#include "ruvo_lists/files.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -9,12 +9,12 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "errors.h"
 #include "ruvo_fileio/write_file.h"
+#include "ruvo_lists/errors.h"
 
 namespace fs = std::filesystem;
 
-namespace tagtool {
+namespace ruvo_lists {
 
 namespace {
 
@@ -104,4 +104,4 @@ void writeOutput(const std::string& path,
   }
 }
 
-}  // namespace tagtool
+}  // namespace ruvo_lists

@@ -1,7 +1,7 @@
 // Tag arrays in archive files: loading with a message that says what is
 // wrong, storing so that a failure keeps the old file.
-#ifndef RUVO_TAGTOOL_TAG_ARCHIVE_H
-#define RUVO_TAGTOOL_TAG_ARCHIVE_H
+#ifndef RUVO_LISTS_TAG_ARCHIVE_H
+#define RUVO_LISTS_TAG_ARCHIVE_H
 
 #include <cstddef>
 #include <iosfwd>
@@ -9,7 +9,7 @@
 
 #include "OvTagArray.h"
 
-namespace tagtool {
+namespace ruvo_lists {
 
 struct LoadedArchive {
   OvTagArray tags;
@@ -31,6 +31,6 @@ LoadedArchive loadTagArchive(const std::string& name, const std::string& bytes);
 // writeOutput. Throws DataError.
 void storeTagArchive(const std::string& path, OvTagArray& tags);
 
-}  // namespace tagtool
+}  // namespace ruvo_lists
 
-#endif  // RUVO_TAGTOOL_TAG_ARCHIVE_H
+#endif  // RUVO_LISTS_TAG_ARCHIVE_H

@@ -1,13 +1,13 @@
 // Reading an input whole and replacing an output only once it is complete.
-#ifndef RUVO_TAGTOOL_FILES_H
-#define RUVO_TAGTOOL_FILES_H
+#ifndef RUVO_LISTS_FILES_H
+#define RUVO_LISTS_FILES_H
 
 #include <fstream>
 #include <functional>
 #include <iosfwd>
 #include <string>
 
-namespace tagtool {
+namespace ruvo_lists {
 
 // How `path` is named in messages: "-" is "standard input" or "standard
 // output", anything else its own text.
@@ -31,6 +31,6 @@ std::string readInput(const std::string& path);
 void writeOutput(const std::string& path,
                  const std::function<void(std::ostream&)>& write);
 
-}  // namespace tagtool
+}  // namespace ruvo_lists
 
-#endif  // RUVO_TAGTOOL_FILES_H
+#endif  // RUVO_LISTS_FILES_H

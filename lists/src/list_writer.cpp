@@ -1,13 +1,13 @@
-#include "list_writer.h"
+#include "ruvo_lists/list_writer.h"
 
 #include <ostream>
 #include <stdexcept>
 
-#include "delimited_text.h"
-#include "errors.h"
-#include "tag_texts.h"
+#include "ruvo_lists/delimited_text.h"
+#include "ruvo_lists/errors.h"
+#include "ruvo_lists/tag_texts.h"
 
-namespace tagtool {
+namespace ruvo_lists {
 
 void makeListable(const std::string& name, OvTagArray& tags, Encoding from) {
   const int count = tags.GetTagCount();
@@ -69,4 +69,4 @@ void writeTagList(std::ostream& out, OvTagArray& tags, ListFormat format,
   if (!out) throw std::runtime_error("the write failed");
 }
 
-}  // namespace tagtool
+}  // namespace ruvo_lists

@@ -1,4 +1,4 @@
-#include "tag_archive.h"
+#include "ruvo_lists/tag_archive.h"
 
 #include <fstream>
 #include <istream>
@@ -7,11 +7,11 @@
 
 #include "OvRTArchive.h"
 #include "OvTagArrayLoad.h"
-#include "errors.h"
-#include "files.h"
 #include "ruvo_fileio/memory_read_buf.h"
+#include "ruvo_lists/errors.h"
+#include "ruvo_lists/files.h"
 
-namespace tagtool {
+namespace ruvo_lists {
 
 namespace {
 
@@ -87,4 +87,4 @@ void storeTagArchive(const std::string& path, OvTagArray& tags) {
   });
 }
 
-}  // namespace tagtool
+}  // namespace ruvo_lists

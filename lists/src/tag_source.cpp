@@ -1,9 +1,9 @@
-#include "tag_source.h"
+#include "ruvo_lists/tag_source.h"
 
-#include "files.h"
-#include "tag_archive.h"
+#include "ruvo_lists/files.h"
+#include "ruvo_lists/tag_archive.h"
 
-namespace tagtool {
+namespace ruvo_lists {
 
 // An archive's signature is the byte 89, "RVTA", then line-end bytes. That
 // byte and the name tell an archive from a list (89 never starts UTF-8
@@ -36,4 +36,4 @@ TagSource readTagSource(const std::string& path, const ListReading& reading) {
   return source;
 }
 
-}  // namespace tagtool
+}  // namespace ruvo_lists
