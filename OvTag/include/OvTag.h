@@ -7,6 +7,7 @@
 #ifndef OVTAG_H
 #define OVTAG_H
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -14,6 +15,11 @@
 
 class OvRTArchive;
 class OvTagArray;
+
+// The longest text, in bytes without its NUL, that a tag loads back from an
+// archive: each text is loaded through a buffer of this many bytes plus one.
+// A longer text stores with success, and every load of it then fails.
+constexpr std::size_t OvTagMaxTextLength = 1023;
 
 class RUVO_TAG_EXPORT OvTag {
  public:
@@ -29,7 +35,8 @@ class RUVO_TAG_EXPORT OvTag {
   const char* GetDCSName() const;
   const char* GetUnits() const;
 
-  // Each setter copies `text`; a null pointer sets the empty text.
+  // Each setter copies `text`; a null pointer sets the empty text. Nothing
+  // is checked: a text longer than OvTagMaxTextLength stores but never loads.
   void SetModelName(const char* text);
   void SetDCSName(const char* text);
   void SetUnits(const char* text);
@@ -41,7 +48,8 @@ class RUVO_TAG_EXPORT OvTag {
 
   // Stores the three texts, or loads them when `archive` is loading. Any
   // failure leaves as a thrown int -1; a failed load keeps the texts read
-  // before the failure and the old values of the rest.
+  // before the failure and the old values of the rest. Storing checks no
+  // length: a text longer than OvTagMaxTextLength stores, and its load fails.
   void Serialize(OvRTArchive& archive);
 
  private:

@@ -64,6 +64,8 @@ class RUVO_TAG_EXPORT OvTagArray {
   // 65536 tags the block is taken only once every tag is in, so a count the
   // data does not back also leaves the array as it was. OvLoadTagArray
   // (OvTagArrayLoad.h) loads by the same code and says why a load failed.
+  // Storing checks no length: a text longer than OvTagMaxTextLength stores,
+  // and every load of that archive then fails.
   void Serialize(OvRTArchive& archive);
 
  protected:

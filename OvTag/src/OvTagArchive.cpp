@@ -61,7 +61,7 @@ void OvTag::Serialize(OvRTArchive& archive) {
 }
 
 void OvTag::Load(OvRTArchive& archive) {
-  char buffer[1024];
+  char buffer[OvTagMaxTextLength + 1];
   archive.ReadString(buffer, sizeof buffer);
   m_modelName = buffer;
   archive.ReadString(buffer, sizeof buffer);

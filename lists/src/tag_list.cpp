@@ -223,12 +223,12 @@ class ListReader {
       if (m_mayHoldNul && std::memchr(field.text, '\0', field.size))
         throw DataError(where(line),
                         std::string(kTextNames[k]) + kHolds[k] + " a NUL byte");
-      if (field.size > kMaxTextBytes)
+      if (field.size > OvTagMaxTextLength)
         throw DataError(where(line), std::string(kTextNames[k]) + kIs[k] + " " +
                                          std::to_string(field.size) +
                                          " bytes long; a tag text holds at "
                                          "most " +
-                                         std::to_string(kMaxTextBytes));
+                                         std::to_string(OvTagMaxTextLength));
     }
     for (std::size_t k = 0; k < 3; ++k)
       texts.push_back(

@@ -26,10 +26,6 @@ namespace ruvo_python {
 
 namespace {
 
-// OvTag::Serialize loads each text through a 1024-byte buffer: a longer
-// text stores but never loads back.
-constexpr std::size_t kLongestLoadableText = 1023;
-
 // ruvo_tag.ArchiveError, defined in Python (ruvo_tag/_errors.py). Held for
 // the life of the process: an exception class outlives every module state.
 PyObject* archiveErrorClass = nullptr;
@@ -92,12 +88,12 @@ std::size_t checkLoadable(OvTagArray& tags) {
     for (int k = 0; k < 3; ++k) {
       const std::size_t length = std::strlen(texts[k]);
       total += length;
-      if (length > kLongestLoadableText)
+      if (length > OvTagMaxTextLength)
         throw py::value_error(
             describe(TextSite{kTextFields[k], i}) + " is " +
             std::to_string(length) +
             " bytes long in UTF-8; an archive loads texts of at most " +
-            std::to_string(kLongestLoadableText) +
+            std::to_string(OvTagMaxTextLength) +
             " bytes, so nothing was stored");
     }
   }

@@ -14,10 +14,6 @@
 
 namespace ruvo_lists {
 
-// The longest text a tag can have and still be loaded back from an
-// archive: each is loaded into a 1024-byte buffer with its NUL.
-constexpr std::size_t kMaxTextBytes = 1023;
-
 enum class ListFormat { kCsv, kTsv };
 
 // Whether `path` ends in `suffix`, compared without regard to ASCII case.
