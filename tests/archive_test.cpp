@@ -401,6 +401,7 @@ TEST(ArchiveDamage, DataFaultsAreSticky) {
       first = e.what();
     }
     ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(archive.IsSpent());
     // Every later call, of any kind or direction, repeats the fault.
     for (char op : std::string("TIWFT")) {
       SCOPED_TRACE(std::string("op ") + op);
@@ -432,6 +433,7 @@ TEST(ArchiveMisuse, RefusedLoadsLeaveThePosition) {
       archive, [&] { archive >> value; },
       "expected an integer item, found a text item", kH);
   EXPECT_EQ(value, 99);
+  EXPECT_FALSE(archive.IsSpent());
   EXPECT_STREQ(archive.ReadString(buffer, 6), "hello");
 
   ExpectThrows(

@@ -33,7 +33,17 @@ struct LayoutFault {
 void readMarker(OvRTArchive& archive, const char* expected, const char* fault) {
   const std::uint64_t at = archive.GetPosition();
   char szaIgnore[20];
-  archive.ReadString(szaIgnore, sizeof szaIgnore);
+  try {
+    archive.ReadString(szaIgnore, sizeof szaIgnore);
+  } catch (const OvRTArchiveError&) {
+    // A loading archive that refused without reading has a sound item
+    // there, of the other kind or longer than any marker: not the marker.
+    // Damage, the end of the data and misuse are the archive's to report.
+    if (!archive.IsStoring() && !archive.IsSpent()) {
+      throw LayoutFault{fault, at};
+    }
+    throw;
+  }
   if (std::strcmp(szaIgnore, expected) != 0) throw LayoutFault{fault, at};
 }
 
