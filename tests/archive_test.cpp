@@ -16,6 +16,7 @@
 
 #include "OvRTArchive.h"
 #include "failing_stream.h"
+#include "unsized_stream.h"
 
 namespace {
 
@@ -816,6 +817,29 @@ TEST(ArchiveStreams, LoaderOnAStreamThatCannotSeek) {
     archive >> value;
     EXPECT_EQ(value, 1);
   });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArchiveStreams, BytesAvailableAreThoseLeftWhereTheStreamSays) {
+  const std::string bytes = Store({"hello", 7, Pattern(3 * kArchiveBuffer)});
+  std::istringstream in(bytes);
+  OvRTArchive archive(in);
+  EXPECT_EQ(archive.GetBytesAvailable(), bytes.size() - kH);
+  char buffer[8];
+  archive.ReadString(buffer, sizeof buffer);
+  EXPECT_EQ(archive.GetBytesAvailable(), bytes.size() - kH - 10);
+
+  // A stream that cannot say: only what it handed over counts.
+  ruvo_test::UnsizedStream unsized(bytes);
+  OvRTArchive fromPipe(unsized);
+  EXPECT_LT(fromPipe.GetBytesAvailable(), bytes.size() - kH);
+
+  std::ostringstream out;
+  OvRTArchive storing(out);
+  EXPECT_EQ(storing.GetBytesAvailable(), 0u);
 }
 
 }  // namespace

@@ -89,6 +89,12 @@ class RUVO_RTARCHIVE_EXPORT OvRTArchive {
   // need more than `size` bytes.
   char* ReadString(char* buffer, unsigned int size);
 
+  // Loading: how many bytes can be read without waiting, a lower bound on
+  // what is left: those read ahead, and what the stream says it holds
+  // (std::streambuf::in_avail: the rest of a memory stream or, with most
+  // standard libraries, of a regular file). Storing: 0.
+  std::uint64_t GetBytesAvailable();
+
   // Appends `value` as the next item.
   OvRTArchive& operator<<(int value);
 

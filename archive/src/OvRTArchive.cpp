@@ -583,6 +583,18 @@ char* OvRTArchive::ReadString(char* buffer, unsigned int size) {
   return a.ReadString(buffer, size);
 }
 
+std::uint64_t OvRTArchive::GetBytesAvailable() {
+  Impl& a = *m_impl;
+  if (a.storing || a.spent) return 0;
+  std::streamsize more = 0;
+  try {
+    more = a.sb->in_avail();
+  } catch (...) {
+    // A stream that cannot say holds nothing we can count on.
+  }
+  return (a.end - a.pos) + static_cast<std::uint64_t>(more > 0 ? more : 0);
+}
+
 OvRTArchive& OvRTArchive::operator<<(int value) {
   Impl& a = *m_impl;
   if (a.spent) a.Rethrow();
