@@ -24,7 +24,9 @@ and, by Python's own csv module rather than ours:
                 every field quoted, rows ending in CR LF
   awkward_expected.csv  the same as export writes them
   roundtrip.csv the texts of awkward.csv that survive a spreadsheet: no CR
-                (it becomes LF) and no row of empty cells
+                (it becomes LF) and no row of empty cells or of cells of
+                nothing but spaces and tabs (saved unquoted, it reads as
+                blank)
 
 Run it from anywhere: tests/tool/data/lists/make_lists.py [OUTDIR]
 (OUTDIR: where to write them, this directory when not given; CI writes
@@ -74,7 +76,7 @@ AWKWARD = [
     (" lead", "trail ", "  both  ", True),
     ("empty.texts", "", "", True),
     ("", "", "", False),
-    (" ", "  ", "\t", True),
+    (" ", "  ", "\t", False),
     ("Model name", "DCS name", "Units", True),
     ("Name:\tx", "DCS Name:", "y", True),
     ("\u00b0C \u00b3 \u20ac \u2013 \u00fc \u03a9 \u6f22\u5b57 \U0001F600", "\u00a0nbsp", "x", True),
@@ -153,7 +155,8 @@ def write_awkward():
 
 def minimal_csv(rows):
     """`rows` as export writes them: RFC 4180 quoting only where needed,
-    except that a tag of three empty texts gets its model name quoted."""
+    except that a tag whose three texts are nothing but spaces and tabs
+    (which would read as a blank row) gets its model name quoted."""
     def line(fields):
         # With CR LF as its terminator the writer also quotes a lone CR.
         out = io.StringIO(newline="")
@@ -162,7 +165,7 @@ def minimal_csv(rows):
 
     text = line(["Model name", "DCS name", "Units"])
     for row in rows:
-        if all(field == "" for field in row):
+        if all(field.strip(" \t") == "" for field in row):
             text += '"' + row[0] + '",' + line(row[1:])
         else:
             text += line(row)
