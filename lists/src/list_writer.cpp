@@ -33,8 +33,8 @@ void makeListable(const std::string& name, OvTagArray& tags, Encoding from) {
                     hexByte(static_cast<unsigned char>(texts[k][bad])) +
                     (from == Encoding::kUtf8
                          ? ", which is not UTF-8; if the archive's texts are "
-                           "in Windows-1252 or ISO-8859-1, give --encoding "
-                           "cp1252 or latin1"
+                           "in Windows-1252 or ISO-8859-1, give "
+                           "--archive-encoding cp1252 or latin1"
                          : ", which is no character in Windows-1252"));
     }
   }
@@ -49,9 +49,8 @@ void checkListWriting(const ListWriting& writing) {
       throw UsageError("a workbook has no separator: give no --delimiter");
     return;
   }
-  if (writing.bom &&
-      (writing.encoding == Encoding::kCp1252 ||
-       writing.encoding == Encoding::kLatin1))
+  if (writing.bom && (writing.encoding == Encoding::kCp1252 ||
+                      writing.encoding == Encoding::kLatin1))
     throw UsageError(std::string("--bom writes a UTF-8 byte-order mark; a "
                                  "list in ") +
                      encodingName(writing.encoding) + " has none");

@@ -77,12 +77,10 @@ std::string columnId(std::size_t index, ListPlace::Unit unit) {
 // sheet's columns is kMaxColumns.
 std::size_t columnIndexOf(const std::string& entry) {
   if (entry.empty()) return kNone;
-  const bool digits = std::all_of(entry.begin(), entry.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
-  const bool letters = std::all_of(entry.begin(), entry.end(), [](char c) {
-    return c >= 'A' && c <= 'Z';
-  });
+  const bool digits = std::all_of(entry.begin(), entry.end(),
+                                  [](char c) { return c >= '0' && c <= '9'; });
+  const bool letters = std::all_of(entry.begin(), entry.end(),
+                                   [](char c) { return c >= 'A' && c <= 'Z'; });
   if (!digits && !letters) return kNone;
   std::size_t value = 0;
   for (char c : entry) {
@@ -132,8 +130,8 @@ HeaderColumns resolveHeader(const std::vector<Field>& cells,
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (names[i] != wanted) continue;
       if (found[k] != kNone) {
-        result.problem = twice(byName ? kShownNames[k] : spec[k], found[k], i,
-                               unit);
+        result.problem =
+            twice(byName ? kShownNames[k] : spec[k], found[k], i, unit);
         result.twice = true;
         return result;
       }
@@ -163,10 +161,10 @@ HeaderColumns resolveHeader(const std::vector<Field>& cells,
           "and \"Units\" (it holds " +
           shownCells(cells) + ")";
     else
-      result.problem = "the header has no column \"" +
-                       (byName ? std::string(kShownNames[missing])
-                               : spec[missing]) +
-                       "\" (it holds " + shownCells(cells) + ")";
+      result.problem =
+          "the header has no column \"" +
+          (byName ? std::string(kShownNames[missing]) : spec[missing]) +
+          "\" (it holds " + shownCells(cells) + ")";
     return result;
   }
 
@@ -177,9 +175,9 @@ HeaderColumns resolveHeader(const std::vector<Field>& cells,
     for (std::size_t i = 0; i < names.size(); ++i)
       if (i != found[k] && names[i] == name) {
         const Field& cell = cells[found[k]];
-        result.problem = twice(trimmed(cell.text, cell.size),
-                               std::min(i, found[k]), std::max(i, found[k]),
-                               unit);
+        result.problem =
+            twice(trimmed(cell.text, cell.size), std::min(i, found[k]),
+                  std::max(i, found[k]), unit);
         result.twice = true;
         return result;
       }
@@ -270,11 +268,10 @@ bool RowRules::row(const std::vector<Field>& cells, std::size_t line,
       if (!isBlankRow(cells, m_source.spacesBlank) &&
           resolveHeader(cells, m_options.columns, m_source.unit)
               .problem.empty())
-        refuseHeader(std::string(m_source.unit == ListPlace::kRow ? "row "
-                                                                  : "line ") +
-                     std::to_string(line) +
-                     " holds the header: give --skip-rows " +
-                     std::to_string(index));
+        refuseHeader(
+            std::string(m_source.unit == ListPlace::kRow ? "row " : "line ") +
+            std::to_string(line) + " holds the header: give --skip-rows " +
+            std::to_string(index));
       return false;
     }
     if (index < m_options.skipRows) return false;
@@ -330,14 +327,13 @@ bool RowRules::isTag(const std::vector<Field>& cells, std::size_t line,
   // No text is left behind: a cell no column reads must be empty.
   for (std::size_t i = m_width; i < cells.size(); ++i)
     if (!isEmpty(cells[i]))
-      throw DataError(
-          m_name, place(line, i + 1),
-          columnLabel(i, m_source.unit) + " holds " +
-              shown(cells[i].text, cells[i].size) + ", past " +
-              (m_header.empty() ? "the last column read ("
-                                : "the header's last column (") +
-              columnId(m_width - 1, m_source.unit) +
-              "); its text would be lost");
+      throw DataError(m_name, place(line, i + 1),
+                      columnLabel(i, m_source.unit) + " holds " +
+                          shown(cells[i].text, cells[i].size) + ", past " +
+                          (m_header.empty() ? "the last column read ("
+                                            : "the header's last column (") +
+                          columnId(m_width - 1, m_source.unit) +
+                          "); its text would be lost");
 
   // A row whose tag cells are empty holds no tag, whatever its other
   // columns hold.

@@ -56,8 +56,8 @@ class RowRules {
   // rows before it (as --skip-rows counts). Returns whether it is a tag;
   // `tag` then points at its three cells, in OvTag's order. Throws
   // DataError.
-  bool row(const std::vector<Field>& cells, std::size_t line,
-           std::size_t index, std::array<const Field*, 3>& tag);
+  bool row(const std::vector<Field>& cells, std::size_t line, std::size_t index,
+           std::array<const Field*, 3>& tag);
 
   // After the last row. Throws DataError when the header was refused.
   void end();

@@ -19,6 +19,12 @@ namespace {
 // the header, and the rows a header may be found in after a refused one.
 constexpr std::size_t kSearchedRows = 21;
 
+std::string lowercase(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 // A list whose first non-blank line starts "Name:<TAB>" is a dump.
 bool isDump(const std::string& text) {
   std::size_t start = 0;
@@ -205,11 +211,15 @@ ListFormat listFormatNamed(const std::string& name, bool workbook) {
 }
 
 char delimiterNamed(const std::string& name) {
-  if (name == "\t" || name == "\\t" || name == "tab" || name == "TAB")
-    return '\t';
-  if (name == "," || name == ";" || name == "|") return name[0];
+  // The names spare the shell's quoting of ";" and "|".
+  const std::string lower = lowercase(name);
+  if (name == "\t" || name == "\\t" || lower == "tab") return '\t';
+  if (name == "," || lower == "comma") return ',';
+  if (name == ";" || lower == "semicolon") return ';';
+  if (name == "|" || lower == "pipe") return '|';
   throw UsageError("--delimiter \"" + name +
-                   "\" is not one of , ; | and tab");
+                   "\" is not one of , ; | and tab (or comma, semicolon, "
+                   "pipe)");
 }
 
 std::vector<std::string> columnsNamed(const std::string& value) {
@@ -247,8 +257,9 @@ TagList readTagList(const std::string& name, std::string&& bytes,
   if (kind != WorkbookKind::kNone)
     return readWorkbookList(name, std::move(bytes), kind, options, withLines);
   if (!options.sheet.empty())
-    throw DataError(name, "--sheet names a sheet, but this is a text list, "
-                          "not a workbook");
+    throw DataError(name,
+                    "--sheet names a sheet, but this is a text list, "
+                    "not a workbook");
 
   std::string text = decodeList(name, std::move(bytes), options.encoding);
   const ListFormat format = options.format.value_or(listFormatFor(name));
@@ -259,8 +270,7 @@ TagList readTagList(const std::string& name, std::string&& bytes,
       options.delimiter ? *options.delimiter
       : named           ? named
       : dump            ? '\t'
-                        : foundSeparator(
-                              text, format == ListFormat::kCsv ? ',' : '\t',
+             : foundSeparator(text, format == ListFormat::kCsv ? ',' : '\t',
                               options);
 
   // The texts stay where they are in `text`, unquoted in place, until the

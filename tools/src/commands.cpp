@@ -95,8 +95,7 @@ void runImport(const Arguments& args) {
                     "writes an archive's tags as a list)");
   ListOptions options = reading;
   if (!options.format) options.format = listFormatFor(list);
-  TagList read =
-      readTagList(inputName(list), std::move(bytes), options, false);
+  TagList read = readTagList(inputName(list), std::move(bytes), options, false);
   storeTagArchive(output, read.tags);
 }
 
@@ -268,8 +267,8 @@ const std::vector<Command>& commands() {
        "  --skip-rows N          skip N rows (a title, say) before the header\n"
        "  --sheet NAME           the workbook's sheet to read (the first)\n"
        "  -h, --help             show this help\n",
-       {kOutput, kFormat, kEncoding, kDelimiter, kColumns, kNoHeader,
-        kSkipRows, kSheet},
+       {kOutput, kFormat, kEncoding, kDelimiter, kColumns, kNoHeader, kSkipRows,
+        kSheet},
        runImport},
       {"export",
        "write the tags of an archive as a list (CSV, tab-separated, .xlsx)",
@@ -371,8 +370,7 @@ const std::vector<Command>& commands() {
        "  --delimiter, --columns, --no-header, --skip-rows, --sheet\n"
        "                     read lists as 'ruvo_tagtool import' does\n"
        "  -h, --help         show this help\n",
-       {kFormat, kEncoding, kDelimiter, kColumns, kNoHeader, kSkipRows,
-        kSheet},
+       {kFormat, kEncoding, kDelimiter, kColumns, kNoHeader, kSkipRows, kSheet},
        runDiff},
       {"lint",
        "point out what looks wrong in the tags of a list or archive",
@@ -393,8 +391,7 @@ const std::vector<Command>& commands() {
        "  --delimiter, --columns, --no-header, --skip-rows, --sheet\n"
        "                     read a list as 'ruvo_tagtool import' does\n"
        "  -h, --help         show this help\n",
-       {kFormat, kEncoding, kDelimiter, kColumns, kNoHeader, kSkipRows,
-        kSheet},
+       {kFormat, kEncoding, kDelimiter, kColumns, kNoHeader, kSkipRows, kSheet},
        runLint},
   };
   return table;

@@ -39,8 +39,7 @@ class DataError : public std::runtime_error {
       : std::runtime_error(file + ": " + placeText(place) + problem),
         m_file(file),
         m_place(place) {}
-  DataError(const DataError& error, ExitStatus status)
-      : DataError(error) {
+  DataError(const DataError& error, ExitStatus status) : DataError(error) {
     m_status = status;
   }
   ExitStatus status() const { return m_status; }

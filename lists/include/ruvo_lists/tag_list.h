@@ -35,7 +35,8 @@ ListFormat writtenFormatFor(const std::string& path);
 ListFormat listFormatNamed(const std::string& name, bool workbook = false);
 
 // The separator named by a --delimiter value: ",", ";", "|", or a tab
-// (written as one, or "\t", or "tab"). Throws UsageError.
+// (written as one, or "\t"), or by its name ("comma", "semicolon", "pipe",
+// "tab", any case). Throws UsageError.
 char delimiterNamed(const std::string& name);
 
 // The three entries of a --columns value "MODEL,DCS,UNITS", each trimmed.
@@ -51,9 +52,9 @@ struct ListOptions {
   // name (any case), a number from 1 or letters ("A", "AB"). Empty: the
   // header's "Model name", "DCS name" and "Units".
   std::vector<std::string> columns;
-  bool header = true;         // the first row read is the header
-  std::size_t skipRows = 0;   // rows before it, whatever they hold
-  std::string sheet;          // a workbook's sheet; empty: the first
+  bool header = true;        // the first row read is the header
+  std::size_t skipRows = 0;  // rows before it, whatever they hold
+  std::string sheet;         // a workbook's sheet; empty: the first
 };
 
 // Checks what can be checked of `options` before any list is read: a

@@ -34,8 +34,9 @@ std::string decodeList(const std::string& name, std::string&& bytes,
 std::size_t appendEncoded(const char* text, std::size_t size, Encoding to,
                           std::string& out);
 
-// `text`, a tag's text in `from` (not UTF-16), as UTF-8 in `out`. Returns the offset of
-// the first byte that is no character in `from`, or std::string::npos.
+// `text`, a tag's text in `from` (not UTF-16), as UTF-8 in `out`. Returns the
+// offset of the first byte that is no character in `from`, or
+// std::string::npos.
 std::size_t textToUtf8(const std::string& text, Encoding from,
                        std::string& out);
 
