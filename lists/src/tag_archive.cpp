@@ -38,7 +38,10 @@ std::string whatItIs(const std::string& name, const std::string& head) {
            "first";
   const bool utf16 = head.compare(0, 2, "\xFF\xFE") == 0 ||
                      head.compare(0, 2, "\xFE\xFF") == 0;
-  if (head.empty() || (!utf16 && head.find('\0') != std::string::npos))
+  // Byte 89 starts an archive's signature and never UTF-8 text: a file cut
+  // short inside the signature is still a damaged archive.
+  if (head.empty() || head[0] == '\x89' || head.compare(0, 4, "RVTA") == 0 ||
+      (!utf16 && head.find('\0') != std::string::npos))
     return "";
   return "is a text file, not a tag archive: if it is a list of tags, "
          "'ruvo_tagtool import' it into an archive first";
