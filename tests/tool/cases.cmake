@@ -199,3 +199,14 @@ tool_case(output.is_a_directory
 tool_case(output.full_device NEEDS /dev/full
   RUN import @DATA@/tiny.tsv -o /dev/full EXIT 1
   STDERR "^ruvo_tagtool: /dev/full: cannot write it: [^\n]* at byte [0-9]+\n")
+
+# The DCS export of docs/tag-lists.md, refused and imported as it shows.
+tool_case(examples.dcs_export_refused
+  RUN import @EXAMPLES@/dcs_export.csv -o @WORK@/unit.tags EXIT 1
+  STDERR "dcs_export.csv: line 1: the first row is no header naming \"Model name\", \"DCS name\" and \"Units\" \\(it holds \"Tag\", \"Description\", \"EngUnits\", \"Area\", \"Type\"\\): give --columns MODEL,DCS,UNITS \\(header names, numbers from 1 or letters\\), or --no-header if the list has no header\n$"
+  ONLY_FILES)
+tool_case(examples.dcs_export_with_columns
+  RUN import @EXAMPLES@/dcs_export.csv --columns Description,Tag,EngUnits
+      -o @WORK@/unit.tags
+  RUN dump @WORK@/unit.tags
+  STDOUT "^Name:\tfeed.temperature\tDCS Name:\tTI-101.PV\tUnits:\t°C\nName:\tfeed.flow\tDCS Name:\tFI-102.PV\tUnits:\tm³/h\nName:\tfeed.conductivity\tDCS Name:\tAI-103.PV\tUnits:\tµS/cm\n$")

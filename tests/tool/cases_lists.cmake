@@ -380,7 +380,7 @@ endforeach()
 tool_case(check.given_a_utf16_list RUN check @DATA@/lists/utf16le.txt EXIT 1
   STDERR "utf16le.txt: is a text file, not a tag archive")
 
-# --- workbooks, in a build that reads none -------------------------------
+# --- workbooks, in a build that reads none (lists/CMakeLists.txt says) ----
 if(NOT RUVO_LISTS_WORKBOOKS)
   tool_case(workbooks.import_refused_by_this_build
     RUN import @DATA@/lists/sheet.xlsx -o @WORK@/x.tags EXIT 1
