@@ -101,20 +101,25 @@ OvTagArray readList(const py::bytes& data, const std::string& name,
       filename);
 }
 
+// The bytes of `tags` as a list. The tags belong to Python (their block
+// may be shared with other arrays): they are read with the GIL held.
+std::string listBytes(OvTagArray& tags,
+                      const ruvo_lists::ListWriting& writing) {
+  // Checked as export checks an archive's texts: a text that is not UTF-8
+  // could not be read back.
+  ruvo_lists::makeListable("tags", tags, ruvo_lists::Encoding::kUtf8);
+  std::ostringstream out;
+  ruvo_lists::writeTagList(out, tags, writing, "tags");
+  return out.str();
+}
+
 py::bytes writeList(OvTagArray& tags, const std::optional<std::string>& format,
                     const std::string& encoding, bool bom,
                     const std::optional<std::string>& delimiter) {
-  std::string bytes = checked(
+  const std::string bytes = checked(
       [&] {
-        const ruvo_lists::ListWriting writing =
-            listWriting(format, "", encoding, bom, delimiter);
-        // Checked as export checks an archive's texts: a text that is not
-        // UTF-8 could not be read back.
-        OvTagArray copy(tags);
-        ruvo_lists::makeListable("tags", copy, ruvo_lists::Encoding::kUtf8);
-        std::ostringstream out;
-        ruvo_lists::writeTagList(out, copy, writing, "tags");
-        return out.str();
+        return listBytes(tags,
+                         listWriting(format, "", encoding, bom, delimiter));
       },
       std::nullopt);
   return py::bytes(bytes.data(), bytes.size());
@@ -127,13 +132,11 @@ void writeListPath(OvTagArray& tags, const py::bytes& encodedPath,
   const std::string path = encodedPath;
   checked(
       [&] {
-        const ruvo_lists::ListWriting writing =
-            listWriting(format, path, encoding, bom, delimiter);
-        OvTagArray copy(tags);
-        ruvo_lists::makeListable("tags", copy, ruvo_lists::Encoding::kUtf8);
+        const std::string bytes = listBytes(
+            tags, listWriting(format, path, encoding, bom, delimiter));
         py::gil_scoped_release released;
-        ruvo_lists::writeOutput(path, [&](std::ostream& out) {
-          ruvo_lists::writeTagList(out, copy, writing, "tags");
+        ruvo_lists::writeOutput(path, [&bytes](std::ostream& out) {
+          out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         });
       },
       path);
