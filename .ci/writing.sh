@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CI: the tool's file-writing tests under strace (killed at every system
-# call, interrupted mid-write, a refused O_TMPFILE, a full disk), on the build the
-# "tests" step made. Without strace they skip, so here they must run.
+# call, interrupted mid-write, a refused O_TMPFILE) and on a full disk, on
+# the build the "tests" step made. Without strace (or, for the full disk,
+# root) they skip, so here they must run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
