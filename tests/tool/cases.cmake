@@ -207,6 +207,15 @@ tool_case(output.slash_after_nothing
   RUN import @DATA@/tiny.tsv -o @WORK@/unit.tags/ EXIT 1
   STDERR "unit.tags/: cannot write it: the name ends in a separator, so it names a folder \\(Is a directory\\); name a file\n"
   ONLY_FILES)
+# Names are UTF-8, as given: on Windows too, where the arguments are read in
+# UTF-16 and every file is opened by its UTF-16 name.
+tool_case(output.utf8_names
+  COPY @DATA@/tiny.tsv @WORK@/café.tsv
+  RUN import @WORK@/café.tsv -o @WORK@/данные-→-📈.tags
+  RUN export @WORK@/данные-→-📈.tags -o @WORK@/übersicht.tsv
+  SAME @WORK@/данные-→-📈.tags @DATA@/tiny.tags
+  SAME @WORK@/übersicht.tsv @DATA@/tiny.tsv
+  ONLY_FILES café.tsv данные-→-📈.tags übersicht.tsv)
 # A device is written in place, never replaced by a file. The cause is told
 # whoever meets the refusal first: the archive here, the list writer below.
 tool_case(output.full_device NEEDS /dev/full
