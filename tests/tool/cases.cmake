@@ -193,7 +193,7 @@ tool_case(output.folder_missing
 tool_case(output.is_a_directory
   RUN import @DATA@/tiny.tsv -o @WORK@ EXIT 1
   STDERR "cannot write it: it is a directory" ONLY_FILES)
-# An empty value: the case table cannot pass an empty argument of its own.
+# "--output=" names the empty file name: the table drops an empty argument.
 tool_case(output.empty_name
   RUN import @DATA@/tiny.tsv --output= EXIT 1
   STDERR "^ruvo_tagtool: \"\": cannot write it: the name is empty \\(No such file or directory\\); name a file\n"
