@@ -9,6 +9,7 @@
 #include "OvRTArchive.h"
 #include "OvTagArrayLoad.h"
 #include "ruvo_fileio/memory_read_buf.h"
+#include "ruvo_fileio/path.h"
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/files.h"
 #include "ruvo_lists/tag_list.h"
@@ -49,9 +50,10 @@ std::string whatItIs(const std::string& name, const std::string& head) {
 
 // The first bytes of the file at `path`, when it is a regular file.
 std::string headOf(const std::string& path) {
+  const std::filesystem::path file = ruvo_fileio::pathOf(path);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return "";
-  std::ifstream in(path, std::ios::binary);
+  if (!std::filesystem::is_regular_file(file, ec)) return "";
+  std::ifstream in(file, std::ios::binary);
   char bytes[4096];
   in.read(bytes, sizeof bytes);
   return std::string(bytes, static_cast<std::size_t>(in.gcount()));
