@@ -279,7 +279,9 @@ TagList readTagList(const std::string& name, std::string&& bytes,
   refuseLarge(name, text.size());
   TagList list;
   TagTexts texts{name, {}, withLines ? &list.lines : nullptr};
-  std::size_t rows = 1;  // at most one a line end
+  // Room for a row a LF, as most lists end their rows: only a hint, since
+  // a lone CR ends a row too (such a list grows the vectors as it goes).
+  std::size_t rows = 1;
   for (const char* p = text.data();
        (p = static_cast<const char*>(
             std::memchr(p, '\n', text.data() + text.size() - p)));
