@@ -5,10 +5,10 @@
 # Fixtures in data/lists/, made by make_lists.py there:
 #   sheet.xlsx, and LibreOffice's saves of it: minimal.csv, quoted.csv
 #     (every text quoted), tabs.tsv (a quoted tab), utf16le.txt, cp1252.csv
-#     (plain CSV); excel.csv (BOM and CR LF row ends), utf16be.txt. The
-#     sheet has its columns reordered, two extra ones (a line break in one),
-#     non-ASCII texts and a blank row; expected.csv is its tags as export
-#     writes them.
+#     (plain CSV), semicolons_cp1252.csv (";" and Windows-1252); excel.csv
+#     (BOM and CR LF row ends), utf16be.txt. The sheet has its columns
+#     reordered, two extra ones (a line break in one), non-ASCII texts and
+#     a blank row; expected.csv is its tags as export writes them.
 #   awkward.csv: texts that are hard to keep, every field quoted, CR LF row
 #     ends; awkward_expected.csv as export writes them; roundtrip.csv those
 #     that survive a spreadsheet.
@@ -45,9 +45,11 @@ foreach(saved minimal.csv quoted.csv tabs.tsv utf16le.txt utf16be.txt
     RUN export @WORK@/sheet.tags -o -
     STDOUT_IS @DATA@/lists/expected.csv)
 endforeach()
-tool_case(lists.saved.cp1252_with_encoding
-  RUN import @DATA@/lists/cp1252.csv --encoding cp1252 -o @WORK@/sheet.tags
-  RUN export @WORK@/sheet.tags -o - STDOUT_IS @DATA@/lists/expected.csv)
+foreach(saved cp1252.csv semicolons_cp1252.csv)
+  tool_case(lists.saved.${saved}_with_encoding
+    RUN import @DATA@/lists/${saved} --encoding cp1252 -o @WORK@/sheet.tags
+    RUN export @WORK@/sheet.tags -o - STDOUT_IS @DATA@/lists/expected.csv)
+endforeach()
 # Header cells in any case, with spaces and tabs around them.
 tool_case(lists.header_in_any_case
   RUN import @DATA@/lists/header_case.csv -o @WORK@/tiny.tags

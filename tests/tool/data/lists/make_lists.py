@@ -11,6 +11,8 @@ LibreOffice (soffice --headless) save it the ways spreadsheets save lists:
   tabs.tsv      tab-separated UTF-8, a field with a tab quoted
   utf16le.txt   tab-separated UTF-16LE with its byte-order mark
   cp1252.csv    plain CSV, in Windows-1252
+  semicolons_cp1252.csv  separated by semicolons, in Windows-1252, as
+                where the decimal sign is a comma
   excel.csv     minimal.csv as Excel's "CSV UTF-8" writes it: a UTF-8
                 byte-order mark and CR LF row ends (a line break inside a
                 quoted cell stays LF)
@@ -64,6 +66,7 @@ SAVES = [  # file, filter options (None: LibreOffice's bare CSV)
     ("tabs.tsv", "9,34,76,1,,0,false,true,true"),
     ("utf16le.txt", "9,34,65535,1,,0,false,true,true"),
     ("cp1252.csv", None),
+    ("semicolons_cp1252.csv", "59,34,1,1,,0,false,true,true"),
 ]
 
 
