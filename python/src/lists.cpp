@@ -4,9 +4,11 @@
 #include <pybind11/stl.h>
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OvTagArray.h"
@@ -42,13 +44,31 @@ PyObject* listErrorClass = nullptr;
   throw py::error_already_set();
 }
 
-// A usage error of the tool is a bad argument here.
+// A usage error of the tool, as a bad argument of the function: its
+// options go by their keyword names.
+std::string withKeywords(std::string message) {
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"--skip-rows", "skip_rows"},
+      {"--no-header", "header=False"},
+      {"--delimiter", "delimiter"},
+      {"--columns", "columns"},
+      {"--encoding", "encoding"},
+      {"--format", "format"},
+      {"--bom", "bom"}};
+  for (const auto& [option, keyword] : kNames)
+    for (std::size_t at = message.find(option); at != std::string::npos;
+         at = message.find(option, at))
+      message.replace(at, std::strlen(option), keyword);
+  return message;
+}
+
+// A refusal of the list library, as ListError or ValueError.
 template <typename Work>
 auto checked(Work work, const std::optional<std::string>& filename) {
   try {
     return work();
   } catch (const ruvo_lists::UsageError& error) {
-    throw py::value_error(error.what());
+    throw py::value_error(withKeywords(error.what()));
   } catch (const ruvo_lists::DataError& error) {
     raiseListError(error, filename);
   }

@@ -95,12 +95,13 @@ def test_a_refusal_from_a_file_object_has_no_filename():
 
 
 @pytest.mark.parametrize("options, error", [
-    ({"delimiter": "x"}, "--delimiter \"x\" is not one of"),
-    ({"columns": "A,B"}, "is not MODEL,DCS,UNITS"),
+    ({"delimiter": "x"}, "^delimiter \"x\" is not one of"),
+    ({"columns": "A,B"}, "^columns \"A,B\" is not MODEL,DCS,UNITS"),
     ({"columns": ["A", "B"]}, "names three columns"),
-    ({"columns": "Tag,2,3", "header": False}, "is a header name, but"),
-    ({"encoding": "ebcdic"}, "--encoding \"ebcdic\" is not one of"),
-    ({"format": "xls"}, "--format \"xls\" is not one of csv, tsv"),
+    ({"columns": "Tag,2,3", "header": False},
+     "^columns \"Tag\" is a header name, but header=False says"),
+    ({"encoding": "ebcdic"}, "^encoding \"ebcdic\" is not one of"),
+    ({"format": "xls"}, "^format \"xls\" is not one of csv, tsv$"),
     ({"skip_rows": -1}, "skip_rows is 0 or more"),
 ])
 def test_bad_options_are_value_errors(options, error):
@@ -169,7 +170,7 @@ def test_a_text_the_list_cannot_hold_writes_nothing(tmp_path, tags, encoding,
 
 
 def test_write_options_a_list_cannot_have_are_value_errors():
-    with pytest.raises(ValueError, match="--bom writes a UTF-8"):
+    with pytest.raises(ValueError, match="^bom writes a UTF-8"):
         ruvo_tag.write_list(ruvo_tag.TagArray(DCS), io.BytesIO(),
                             encoding="cp1252", bom=True)
     with pytest.raises(TypeError, match="writes a TagArray"):
