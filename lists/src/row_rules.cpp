@@ -263,6 +263,7 @@ void RowRules::readHeader(const std::vector<Field>& cells, std::size_t line,
 bool RowRules::row(const std::vector<Field>& cells, std::size_t line,
                    std::size_t index, std::array<const Field*, 3>& tag) {
   if (!m_columnsKnown) {
+    m_rowsSeen = std::max(m_rowsSeen, index + 1);
     if (!m_refusal.empty()) {
       if (index - m_refusedIndex >= kHeaderSearch) refuseHeader("");
       if (!isBlankRow(cells, m_source.spacesBlank) &&
@@ -296,6 +297,12 @@ bool RowRules::row(const std::vector<Field>& cells, std::size_t line,
 
 void RowRules::end() {
   if (!m_refusal.empty()) refuseHeader("");
+  // An empty list is an empty list; one skipped whole is likely a mistake.
+  if (!m_columnsKnown && m_options.skipRows > 0 && m_rowsSeen > 0)
+    throw DataError(m_name, "holds no row to read past the " +
+                                std::to_string(m_options.skipRows) +
+                                " that --skip-rows skips (it has " +
+                                std::to_string(m_rowsSeen) + ")");
 }
 
 std::string RowRules::separatorHint(const std::vector<Field>& cells) const {

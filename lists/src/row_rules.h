@@ -59,7 +59,8 @@ class RowRules {
   bool row(const std::vector<Field>& cells, std::size_t line, std::size_t index,
            std::array<const Field*, 3>& tag);
 
-  // After the last row. Throws DataError when the header was refused.
+  // After the last row. Throws DataError when the header was refused, or
+  // when --skip-rows left no row to read.
   void end();
 
   // How messages name column `index` (from 0) of the rows.
@@ -88,6 +89,7 @@ class RowRules {
   std::string m_refusal;
   std::size_t m_refusedLine = 0;
   std::size_t m_refusedIndex = 0;
+  std::size_t m_rowsSeen = 0;  // before the columns are known
 };
 
 }  // namespace ruvo_lists

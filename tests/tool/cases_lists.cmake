@@ -256,6 +256,10 @@ tool_case(usage.column_name_without_header
 tool_case(usage.skip_rows_not_a_number
   RUN import @DATA@/tiny.tsv --skip-rows -1 -o @WORK@/x.tags EXIT 2
   STDERR "--skip-rows \"-1\" is not a number of rows" ONLY_FILES)
+tool_case(columns.every_row_skipped
+  RUN import @DATA@/tiny.tsv --skip-rows 9 -o @WORK@/x.tags EXIT 1
+  STDERR "tiny.tsv: holds no row to read past the 9 that --skip-rows skips \\(it has 4\\)"
+  ONLY_FILES)
 tool_case(columns.sheet_of_a_text_list
   RUN import @DATA@/tiny.tsv --sheet Tags -o @WORK@/x.tags EXIT 1
   STDERR "tiny.tsv: --sheet names a sheet, but this is a text list" ONLY_FILES)
