@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/files.h"
@@ -33,14 +34,15 @@ class OutputOverInput : public testing::Test {
 };
 
 TEST_F(OutputOverInput, TheSameFileByAnyNameIsRefused) {
+  std::vector<std::string> outputs = {path("list.csv"),
+                                      (m_dir / "." / "list.csv").string()};
+  // Links where the system makes them (Wine may not).
   std::error_code ec;
   fs::create_hard_link(path("list.csv"), path("hard.csv"), ec);
-  if (ec) GTEST_SKIP() << "no hard links here: " << ec.message();
+  if (!ec) outputs.push_back(path("hard.csv"));
   fs::create_symlink(path("list.csv"), path("link.csv"), ec);
-  if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
-  const std::string dotted = (m_dir / "." / "list.csv").string();
-  for (const std::string& output :
-       {path("list.csv"), path("hard.csv"), path("link.csv"), dotted}) {
+  if (!ec) outputs.push_back(path("link.csv"));
+  for (const std::string& output : outputs) {
     try {
       ruvo_lists::refuseOutputOverInput(output,
                                         {path("other.csv"), path("list.csv")});

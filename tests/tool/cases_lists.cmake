@@ -362,6 +362,10 @@ foreach(over
   list(GET over 2 output)
   list(GET over 3 input)
   string(REPLACE " " ";" command "${command}")
+  set(needs)
+  if(id MATCHES "link")
+    set(needs NEEDS @DATA@/tiny.tags)  # natively: Wine may not follow links
+  endif()
   tool_case(output.not_over_the_input_${id}
     COPY @DATA@/tiny.tsv @WORK@/same.csv
     COPY @DATA@/tiny.tags @WORK@/same.tags
@@ -372,7 +376,7 @@ foreach(over
     STDERR "^ruvo_tagtool: ${output}: cannot write it: it is the input ${input}, which would be lost"
     SAME @WORK@/same.csv @DATA@/tiny.tsv SAME @WORK@/same.tags @DATA@/tiny.tags
     SAME @WORK@/mask.txt @DATA@/mask.txt
-    NEEDS @DATA@/tiny.tags)
+    ${needs})
 endforeach()
 
 # --- a list or a workbook where an archive is wanted ---------------------
