@@ -9,6 +9,7 @@
 #include "row_rules.h"
 #include "ruvo_lists/delimited_text.h"
 #include "ruvo_lists/errors.h"
+#include "ruvo_lists/line_ends.h"
 #include "ruvo_lists/workbook.h"
 
 namespace ruvo_lists {
@@ -85,11 +86,12 @@ char foundSeparator(const std::string& text, char preferred,
   if (!options.header) return preferred;
   std::size_t end = 0, lines = 0;
   const std::size_t wanted = options.skipRows + kSearchedRows + 1;
-  while (end < text.size() && lines < wanted) {
-    const void* lf = std::memchr(text.data() + end, '\n', text.size() - end);
-    end = lf ? static_cast<const char*>(lf) - text.data() + 1 : text.size();
-    ++lines;
-  }
+  for (; end < text.size() && lines < wanted; ++end)
+    if (endsLine(static_cast<unsigned char>(text[end]),
+                 end + 1 < text.size()
+                     ? static_cast<unsigned char>(text[end + 1])
+                     : 0))
+      ++lines;
   const std::string prefix = text.substr(0, end);
   const char candidates[] = {preferred, ',', ';', '\t'};
   char later = 0;

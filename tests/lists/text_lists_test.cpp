@@ -55,6 +55,8 @@ TEST(TextLists, TheSeparatorIsNamedOrFound) {
        csv()},
       {"--delimiter", "Model name|DCS name|Units\na|b|c\n", pipes},
       {"semicolons found", "Model name;DCS name;Units\na;b;c\n", csv()},
+      {"semicolons found, rows ended by lone CRs",
+       "Model name;DCS name;Units\ra;b;c\r", csv()},
       {"tabs found in a CSV", "Model name\tDCS name\tUnits\na\tb\tc\n", csv()},
       {"commas found in tab-separated text",
        "Model name,DCS name,Units\na,b,c\n", tsv},
