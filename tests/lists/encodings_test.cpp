@@ -80,6 +80,19 @@ TEST(Encodings, AUtf16ListIsTheUtf8ListConverted) {
   EXPECT_EQ(ruvo_lists::decodeList("list", b.str(), Encoding::kUtf8), a.str());
 }
 
+// Without a mark, UTF-16LE is read only when named; a mark wins over the
+// name.
+TEST(Encodings, Utf16LeWithoutAMarkIsReadWhenNamed) {
+  const std::string le("M\0\xB3\0\n\0", 6);
+  EXPECT_EQ(ruvo_lists::decodeList("list", std::string(le), Encoding::kUtf16Le),
+            "M\xC2\xB3\n");
+  EXPECT_EQ(
+      ruvo_lists::decodeList("list", "\xEF\xBB\xBFM\n", Encoding::kUtf16Le),
+      "M\n");
+  EXPECT_THROW(ruvo_lists::decodeList("list", std::string(le), Encoding::kUtf8),
+               ruvo_lists::DataError);
+}
+
 TEST(Encodings, NamesInTheirUsualSpellings) {
   const std::pair<const char*, Encoding> names[] = {
       {"UTF-8", Encoding::kUtf8},          {"utf8", Encoding::kUtf8},
