@@ -175,3 +175,34 @@ def test_write_options_a_list_cannot_have_are_value_errors():
                             encoding="cp1252", bom=True)
     with pytest.raises(TypeError, match="writes a TagArray"):
         ruvo_tag.write_list(DCS, io.BytesIO())
+
+
+def test_mypy_checks_callers_of_the_list_functions(tmp_path):
+    pytest.importorskip("mypy")
+    import subprocess
+    import sys
+    env = dict(os.environ, MYPYPATH=os.environ.get("PYTHONPATH", ""))
+
+    def mypy(name, text):
+        (tmp_path / name).write_text(text)
+        return subprocess.run(
+            [sys.executable, "-m", "mypy", "--no-incremental", "--cache-dir",
+             os.devnull, name], cwd=tmp_path, env=env, capture_output=True,
+            text=True)
+
+    good = mypy("good.py",
+                "import io, ruvo_tag\n"
+                "tags: ruvo_tag.TagArray = ruvo_tag.read_list(\n"
+                "    'a.csv', columns=['Tag', 2, 'C'], skip_rows=1)\n"
+                "ruvo_tag.write_list(tags, io.BytesIO(), encoding='cp1252')\n"
+                "try:\n"
+                "    ruvo_tag.read_list(io.BytesIO(b''), header=False)\n"
+                "except ruvo_tag.ListError as error:\n"
+                "    line: int | None = error.line\n")
+    assert good.returncode == 0, good.stdout
+    bad = mypy("bad.py",
+               "import ruvo_tag\n"
+               "ruvo_tag.read_list('a.csv', skip_rows='1')\n"
+               "ruvo_tag.write_list([('a', 'b', 'c')], 'a.csv')\n"
+               "n: int = ruvo_tag.ListError('m').filename\n")
+    assert bad.stdout.count("error:") == 3, bad.stdout
