@@ -24,9 +24,9 @@ PAIRS = [
     ("BM_ShareThreads/ruvo", "BM_ShareThreads/floor", None),
     ("BM_ShareThreads/floor", "BM_ShareThreads/shared_ptr", None),
     ("BM_SetTagCount/ruvo", "BM_SetTagCount/std_vector", 1.1),
-    ("BM_Store/ruvo", "BM_Store/cereal", 1.0),
+    ("BM_Store/ruvo", "BM_Store/cereal", 0.7),
     ("BM_Store/ruvo", "BM_Store/memcpy", 3.0),
-    ("BM_Load/ruvo", "BM_Load/cereal", 1.0),
+    ("BM_Load/ruvo", "BM_Load/cereal", 0.8),
     ("BM_Load/ruvo", "BM_Load/strings", 2.0),
     # What the 1024-byte buffer that loading goes through costs by itself.
     ("BM_Load/via_buffer", "BM_Load/strings", None),
