@@ -13,6 +13,7 @@
 
 namespace {
 
+#ifdef __linux__
 // The VmFlags of the mapping that holds `address`, or "" if none is found.
 std::string FlagsOfMappingAt(const void* address) {
   std::ifstream smaps("/proc/self/smaps");
@@ -33,9 +34,6 @@ std::string FlagsOfMappingAt(const void* address) {
 }
 
 TEST(HugePages, LargeBlocksOfTagsAreAdvisedSo) {
-#ifndef __linux__
-  GTEST_SKIP() << "huge pages are asked for on Linux only";
-#else
   OvTagArray large;
   large.SetTagCount(200000);  // about 20 MB
   const std::string flags = FlagsOfMappingAt(&large[100000]);
@@ -45,8 +43,8 @@ TEST(HugePages, LargeBlocksOfTagsAreAdvisedSo) {
   OvTagArray small;
   small.SetTagCount(100);
   EXPECT_EQ(FlagsOfMappingAt(&small[50]).find(" hg "), std::string::npos);
-#endif
 }
+#endif  // huge pages are asked for on Linux only
 
 TEST(HugePages, ArraysOfTagsStillComeFromEveryFormOfNew) {
   OvTag* plain = new OvTag[3];
