@@ -1,5 +1,5 @@
 # Types of the compiled half of ruvo_tag (the C++ extension).
-from typing import Any, Iterable, Iterator, Sequence, SupportsIndex, Tuple, Union, overload
+from typing import Any, Iterable, Iterator, List, Sequence, SupportsIndex, Tuple, Union, overload
 
 
 __version__: str
@@ -22,7 +22,8 @@ class Tag:
     def __deepcopy__(self, memo: Any) -> "Tag": ...
 
 _TagLike = Union[Tag, Tuple[str, str, str], Sequence[str]]
-_Mask = Union[Sequence[Union[int, bool]], Any]  # or a 1-D buffer of integers/bools
+_Mask = Union[Sequence[Union[int, bool]], Any]  # or a 1-D buffer of integers/bools, a pandas Series
+_BooleanIndex = Union[List[bool], Any]  # or a 1-D numpy array of bools, a pandas Series
 
 class TagArray:
     """An ordered list of tags whose block is shared between arrays."""
@@ -33,6 +34,8 @@ class TagArray:
     def __getitem__(self, index: SupportsIndex) -> Tag: ...
     @overload
     def __getitem__(self, index: slice) -> "TagArray": ...
+    @overload
+    def __getitem__(self, index: _BooleanIndex) -> "TagArray": ...
     def __setitem__(self, index: SupportsIndex, tag: _TagLike) -> None: ...
     def __iter__(self) -> Iterator[Tag]: ...
     def __eq__(self, other: object) -> bool: ...

@@ -43,6 +43,22 @@ int checkedIndex(OvTagArray& tags, const py::object& key) {
   return static_cast<int>(index);
 }
 
+// An int, or an integer numpy scalar; a numpy array offers __index__ too,
+// but it is a mask.
+bool isIndex(const py::object& key) {
+  if (PyLong_Check(key.ptr())) return true;
+  if (!PyIndex_Check(key.ptr())) return false;
+  if (!PyObject_CheckBuffer(key.ptr())) return true;
+  Py_buffer view;
+  if (PyObject_GetBuffer(key.ptr(), &view, PyBUF_RECORDS_RO) != 0) {
+    PyErr_Clear();
+    return true;
+  }
+  const bool scalar = view.ndim == 0;
+  PyBuffer_Release(&view);
+  return scalar;
+}
+
 std::unique_ptr<OvTagArray> fromIterable(const py::object& items) {
   if (PyUnicode_Check(items.ptr()) || PyBytes_Check(items.ptr()))
     throw py::type_error(
@@ -211,11 +227,17 @@ index rules; ``tags[i] = tag_or_tuple`` sets its texts.
       [](OvTagArray& self, const py::object& key) -> py::object {
         if (PySlice_Check(key.ptr()))
           return py::cast(sliced(self, py::reinterpret_borrow<py::slice>(key)));
-        return py::cast(TagRef(self, checkedIndex(self, key)));
+        if (isIndex(key))
+          return py::cast(TagRef(self, checkedIndex(self, key)));
+        OvMathLA::vector<int> bits = booleanIndexFrom(key, self.GetTagCount());
+        return py::cast(OvTagArray(self, bits));
       },
       py::arg("index"),
       "``tags[i]``: a view of tag i; ``tags[a:b:c]``: a new array with "
-      "copies of those tags.");
+      "copies of those tags; ``tags[mask]``, for a mask of exactly "
+      "``len(tags)`` bools (a list, a numpy array, a pandas Series aligned "
+      "by its labels): a new array with copies of the tags where it is "
+      "true (``IndexError`` for another length).");
   cls.def(
       "__setitem__",
       [](OvTagArray& self, const py::object& key, const py::object& value) {
@@ -278,10 +300,17 @@ index rules; ``tags[i] = tag_or_tuple`` sets its texts.
       R"doc(A new array (a block of its own) with copies of the tags that ``mask``
 selects, in order: tag j when ``mask[j]`` is non-zero or true.
 
-``mask`` is a sequence of ints or bools, or a one-dimensional numpy array
-(or other buffer) of integers or bools of any width. As in the C++ library,
-only the first ``min(len(mask), len(self))`` tags can be selected, and an
-empty mask selects every tag. Floats and strings raise ``TypeError``.
+``mask`` is a sequence of ints or bools, a one-dimensional numpy array (or
+other buffer) of integers or bools of any width, or a pandas Series of
+those. The C++ library's rules hold: only tags below both ``len(mask)`` and
+``len(self)`` can be selected (a shorter mask leaves the tags past its end
+out, a longer one's extra entries select nothing), and an empty mask
+selects every tag. A Series is first aligned by its labels, as pandas
+aligns a boolean indexer, so that a mask made from a sorted or filtered
+frame still picks the right tags; its labels must be exactly the positions
+``0 .. len(self) - 1`` (``IndexError`` otherwise). A set or dict has no
+order and raises ``TypeError``, as do floats and strings. ``tags[mask]`` is
+the strict form: bools only, exactly one for each tag.
 )doc");
   cls.def(
       "set_count",
