@@ -33,18 +33,23 @@ except ImportError:
     pandas = None
 
 # Run in a fresh interpreter: loads ARCHIVE as argv[2] says and prints the
-# bytes resident above the start once loaded (the array) and at the peak.
+# bytes resident above the start once loaded (the array), and the peak
+# resident size less the size once loaded (what the load held beside the
+# array; an upper bound, since the peak may be the interpreter's own
+# before the load).
 MEMORY_PROBE = r"""
-import os, resource, sys
+import sys
 import ruvo_tag
+def status(name):  # VmHWM, unlike ru_maxrss, starts anew at exec
+    with open("/proc/self/status") as lines:
+        for line in lines:
+            if line.startswith(name + ":"):
+                return int(line.split()[1]) * 1024
 def resident():
-    with open("/proc/self/statm") as statm:
-        return int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+    return status("VmRSS")
 def peak():
-    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
+    return status("VmHWM")
 start = resident()
-if peak() > start + (1 << 20):
-    sys.exit("the interpreter's peak is above where it stands: cannot tell")
 if sys.argv[2] == "path":
     tags = ruvo_tag.load(sys.argv[1])
 elif sys.argv[2] == "file":
@@ -53,16 +58,17 @@ elif sys.argv[2] == "file":
 else:
     with open(sys.argv[1], "rb") as file:
         tags = ruvo_tag.loads(file.read())
-print(resident() - start, peak() - start)
+loaded = resident()
+print(loaded - start, max(0, peak() - loaded))
 """
 
 
 def load_memory(archive, how):
-    """(the array's bytes, the bytes held above it at the peak)."""
+    """(the array's bytes, the bytes held beside it at the peak)."""
     done = subprocess.run([sys.executable, "-c", MEMORY_PROBE, archive, how],
                           capture_output=True, text=True, check=True)
-    array, top = map(int, done.stdout.split())
-    return array, top - array
+    array, extra = map(int, done.stdout.split())
+    return array, extra
 
 
 def main():
