@@ -63,14 +63,21 @@ py::object importPandas(const char* caller) {
   }
 }
 
+// The array's tags, one after another in its block: walked directly, as
+// operator[] would wrap each index around the count.
+OvTag* blockOf(OvTagArray& tags) {
+  return tags.GetTagCount() ? &tags[0] : nullptr;
+}
+
 }  // namespace
 
 py::list toRecords(OvTagArray& tags) {
   const int count = tags.GetTagCount();
   py::list records(count);
   SharedTexts units;
+  OvTag* block = blockOf(tags);
   for (int i = 0; i < count; ++i) {
-    OvTag& tag = tags[i];
+    const OvTag& tag = block[i];
     PyObject* record = PyTuple_New(3);
     if (!record) throw py::error_already_set();
     PyList_SET_ITEM(records.ptr(), i, record);
@@ -96,8 +103,9 @@ py::object toDataFrame(OvTagArray& tags) {
     slots[k] = static_cast<PyObject**>(columns[k].mutable_data());
   }
   SharedTexts units;
+  OvTag* block = blockOf(tags);
   for (int i = 0; i < count; ++i) {
-    OvTag& tag = tags[i];
+    const OvTag& tag = block[i];
     PyObject* texts[3] = {newText(tag.GetModelName()),
                           newText(tag.GetDCSName()), units.get(tag.GetUnits())};
     for (int k = 0; k < 3; ++k) {
