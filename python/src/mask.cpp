@@ -159,7 +159,10 @@ py::object alignedSeries(py::handle value, int count) {
     return py::none();
   }
   py::object pandas = py::reinterpret_steal<py::object>(imported);
-  if (!py::isinstance(value, pandas.attr("Series"))) return py::none();
+  // sys.modules may hold None (an import blocked on purpose) or a stand-in.
+  if (!py::hasattr(pandas, "Series") ||
+      !py::isinstance(value, pandas.attr("Series")))
+    return py::none();
   py::object index = value.attr("index");
   bool aligned = py::len(index) == static_cast<std::size_t>(count) &&
                  index.attr("is_unique").cast<bool>();

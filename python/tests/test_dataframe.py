@@ -74,15 +74,23 @@ def test_bad_frames(frame, error, message):
         TagArray.from_dataframe(frame)
 
 
-def test_without_pandas_the_module_imports_and_says_what_is_missing():
+@pytest.mark.parametrize("absent", [["pandas"], ["pandas", "numpy"]])
+def test_without_pandas_the_module_imports_and_says_what_is_missing(absent):
     script = (
-        "import sys; sys.modules['pandas'] = None\n"
+        "import sys\n"
+        f"for name in {absent!r}: sys.modules[name] = None\n"
         "import ruvo_tag\n"
-        "tags = ruvo_tag.TagArray([('a', 'b', 'c')])\n"
-        "try:\n"
-        "    tags.to_dataframe()\n"
-        "except ImportError as error:\n"
-        "    print(error)\n")
+        "tags = ruvo_tag.TagArray([('a', 'b', 'c'), ('d', 'e', 'f')])\n"
+        "assert tags.select([0, 1])[0].model_name == 'd'\n"
+        "assert tags[[True, False]][0].model_name == 'a'\n"
+        "for call in (tags.to_dataframe,\n"
+        "             lambda: ruvo_tag.TagArray.from_dataframe(None)):\n"
+        "    try:\n"
+        "        call()\n"
+        "    except ImportError as error:\n"
+        "        print(error)\n")
     result = subprocess.run([sys.executable, "-c", script], check=True,
                             capture_output=True, text=True, env=os.environ)
-    assert "needs pandas, which is not installed" in result.stdout
+    lines = result.stdout.splitlines()
+    assert len(lines) == 2
+    assert all("needs pandas, which is not installed" in l for l in lines)
