@@ -3,6 +3,7 @@
 #include <pybind11/numpy.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -92,8 +93,7 @@ py::object toDataFrame(OvTagArray& tags) {
   py::object pandas = importPandas("TagArray.to_dataframe()");
   const int count = tags.GetTagCount();
   // numpy arrays of objects filled in place: a list would be scanned again
-  // by pandas (or numpy) to find what it holds. A new object array holds
-  // null pointers, each slot is set once.
+  // by pandas (or numpy) to find what it holds.
   py::array columns[3];
   PyObject** slots[3];
   for (int k = 0; k < 3; ++k) {
@@ -106,11 +106,13 @@ py::object toDataFrame(OvTagArray& tags) {
   OvTag* block = blockOf(tags);
   for (int i = 0; i < count; ++i) {
     const OvTag& tag = block[i];
-    PyObject* texts[3] = {newText(tag.GetModelName()),
-                          newText(tag.GetDCSName()), units.get(tag.GetUnits())};
+    // Each str goes into its slot as soon as it is made, so that nothing
+    // is lost when the next one fails.
+    const char* texts[2] = {tag.GetModelName(), tag.GetDCSName()};
     for (int k = 0; k < 3; ++k) {
-      Py_XDECREF(slots[k][i]);
-      slots[k][i] = texts[k];
+      PyObject*& slot = slots[k][i];
+      Py_CLEAR(slot);  // whatever numpy put there (null or None)
+      slot = k < 2 ? newText(texts[k]) : units.get(tag.GetUnits());
     }
   }
   py::dict data;
