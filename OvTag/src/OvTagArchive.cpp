@@ -62,11 +62,9 @@ int OvTagArray::GetVersion() { return m_version; }
 void OvTag::Serialize(OvRTArchive& archive) {
   try {
     if (archive.IsStoring()) {
-      // WriteString of each text, told its length: a tag's texts hold no
-      // NUL (every setter and every load stops at one).
-      archive.WriteText(m_modelName.data(), m_modelName.size());
-      archive.WriteText(m_dcsName.data(), m_dcsName.size());
-      archive.WriteText(m_units.data(), m_units.size());
+      archive.WriteString(m_modelName.c_str());
+      archive.WriteString(m_dcsName.c_str());
+      archive.WriteString(m_units.c_str());
     } else {
       Load(archive);
     }

@@ -115,12 +115,6 @@ class RUVO_RTARCHIVE_EXPORT OvRTArchive {
   const char* GetLastError() const noexcept;
 
  private:
-  // A tag stores its texts knowing their lengths: WriteString without the
-  // measuring, the same item for the same text.
-  friend class OvTag;
-  // WriteString(text) for the `length` bytes at `text`, which hold no NUL.
-  void WriteText(const char* text, std::size_t length);
-
   struct Impl;
   std::unique_ptr<Impl> m_impl;
 };

@@ -251,20 +251,6 @@ struct OvRTArchive::Impl {
     base += size;
   }
 
-  // A text item for the `length` bytes at `text`, which hold no NUL.
-  void AppendText(const char* text, std::size_t length) {
-    if (length > kMaxTextLength) TextTooLongToStore(length);
-    if (kBufferSize - pos < kItemHeadSize + length) {
-      WriteTextSlow(text, static_cast<std::uint32_t>(length));
-      return;
-    }
-    char* p = buf + pos;
-    p[0] = kTextKind;
-    PutU32(p + 1, static_cast<std::uint32_t>(length));
-    ruvo_archive::CopyBytes(p + kItemHeadSize, text, length);
-    pos += kItemHeadSize + length;
-  }
-
   RUVO_COLD void WriteTextSlow(const char* text, std::uint32_t length) {
     Drain();
     char* p = buf;
@@ -551,14 +537,17 @@ void OvRTArchive::WriteString(const char* text) {
   if (a.spent) a.Rethrow();
   if (!a.storing) a.WrongDirection();
   if (text == nullptr) a.Misuse("WriteString given a null text", a.Position());
-  a.AppendText(text, std::strlen(text));
-}
-
-void OvRTArchive::WriteText(const char* text, std::size_t length) {
-  Impl& a = *m_impl;
-  if (a.spent) a.Rethrow();
-  if (!a.storing) a.WrongDirection();
-  a.AppendText(text, length);
+  const std::size_t length = std::strlen(text);
+  if (length > kMaxTextLength) a.TextTooLongToStore(length);
+  if (kBufferSize - a.pos < kItemHeadSize + length) {
+    a.WriteTextSlow(text, static_cast<std::uint32_t>(length));
+    return;
+  }
+  char* p = a.buf + a.pos;
+  p[0] = kTextKind;
+  PutU32(p + 1, static_cast<std::uint32_t>(length));
+  ruvo_archive::CopyBytes(p + kItemHeadSize, text, length);
+  a.pos += kItemHeadSize + length;
 }
 
 char* OvRTArchive::ReadString(char* buffer, unsigned int size) {
