@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "ruvo_lists/errors.h"
 
 namespace tagtool {
 
@@ -15,6 +16,9 @@ struct Command {
   std::vector<OptionSpec> options;
   // Does the work; reports failure by throwing UsageError or DataError.
   void (*run)(const Arguments& args);
+  // The exit status of any failure: kUsageFailure for the commands whose
+  // status 1 is a verdict (diff, lint, merge).
+  ruvo_lists::ExitStatus trouble = ruvo_lists::kDataFailure;
 };
 
 const std::vector<Command>& commands();
