@@ -31,11 +31,11 @@ th,td{border:1px solid #bbb;padding:.2rem .4rem;text-align:left;vertical-align:t
 th{background:#eee}
 td.t{font-family:ui-monospace,monospace;overflow-wrap:anywhere}
 td.mark{font-weight:bold;white-space:nowrap;font-family:ui-monospace,monospace}
-tr.added{background:#d7f5d7}
-tr.removed{background:#f8d4d7}
-tr.changed{background:#fff1c2}
-tr.renamed{background:#d6e6ff}
-tr.moved{background:#eadcf7}
+.added{background:#d7f5d7}
+.removed{background:#f8d4d7}
+.changed{background:#fff1c2}
+.renamed{background:#d6e6ff}
+.moved{background:#eadcf7}
 tr.removed td.t{text-decoration:line-through}
 del{background:#f4b4ba;text-decoration:line-through}
 ins{background:#a9e7a9;text-decoration:none}

@@ -59,6 +59,10 @@ std::string textMember(const char* name, const std::string& text) {
   return out;
 }
 
+std::string textOrNull(const char* name, const std::string& text, bool has) {
+  return has ? textMember(name, text) : std::string("\"") + name + "\": null";
+}
+
 std::string number(std::size_t value) {
   return value == kNoIndex ? "null" : std::to_string(value);
 }
@@ -101,6 +105,12 @@ void writeDiffJson(std::ostream& out, const DiffResult& diff,
   out << (diff.repeats.empty() ? "],\n" : "\n  ],\n") << "  \"changes\": [";
   for (std::size_t k = 0; k < diff.changes.size(); ++k) {
     const Change& c = diff.changes[k];
+    // A removed tag has no new text, an added one no old text, and a
+    // move neither.
+    const bool hasOld =
+        c.kind != ChangeKind::kAdded && c.kind != ChangeKind::kMoved;
+    const bool hasNew =
+        c.kind != ChangeKind::kRemoved && c.kind != ChangeKind::kMoved;
     out << (k ? ",\n    " : "\n    ") << "{\"kind\": \"" << kindName(c.kind)
         << "\", " << textMember("key", c.key)
         << ", \"old_index\": " << number(c.oldIndex)
@@ -109,8 +119,8 @@ void writeDiffJson(std::ostream& out, const DiffResult& diff,
         << ", \"new_line\": " << lineOf(after, c.newIndex) << ", \"field\": "
         << (c.field == TagField::kNone ? std::string("null")
                                        : jsonString(fieldName(c.field)))
-        << ", " << textMember("old_text", c.oldText) << ", "
-        << textMember("new_text", c.newText) << "}";
+        << ", " << textOrNull("old_text", c.oldText, hasOld) << ", "
+        << textOrNull("new_text", c.newText, hasNew) << "}";
   }
   out << (diff.changes.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }

@@ -29,9 +29,9 @@ struct Repository {
 };
 
 std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return "";
-  const std::size_t last = text.find_last_not_of(" \t\r");
+  const std::size_t last = text.find_last_not_of(" \t\r\n");
   return text.substr(first, last - first + 1);
 }
 
@@ -39,8 +39,9 @@ std::string trimmed(const std::string& text) {
 // holds .git, a folder or (in a linked worktree) a file naming one.
 Repository findRepository() {
   std::error_code ec;
-  for (fs::path at = fs::current_path(ec); !ec && !at.empty();
-       at = at.parent_path()) {
+  const fs::path start = fs::current_path(ec);
+  // A missing .git sets `ec` as well: each test reads only the result.
+  for (fs::path at = start; !at.empty(); at = at.parent_path()) {
     const fs::path git = at / ".git";
     if (fs::is_directory(git, ec)) return {at, git / "config"};
     if (fs::is_regular_file(git, ec)) {
@@ -59,12 +60,11 @@ Repository findRepository() {
         fs::path shared = trimmed(text);
         dir = shared.is_relative() ? dir / shared : shared;
       }
-      return {at, dir / "config"};
+      return {at, (dir / "config").lexically_normal()};
     }
     if (at == at.root_path()) break;
   }
-  throw DataError(fs::current_path(ec).string(),
-                  "is not inside a git repository");
+  throw DataError(start.string(), "is not inside a git repository");
 }
 
 std::string contentOf(const fs::path& path) {
