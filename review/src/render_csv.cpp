@@ -1,8 +1,9 @@
 // The reports for a spreadsheet: one row a change or finding. LibreOffice
 // and Excel run a cell that starts with "=" (or "+", "-", "@") as a formula,
 // quoted or not, and read "00123", " 12" or "2024-01-02" as numbers or
-// dates; so such a text is written as the formula ="text", which shows the
-// text, byte for byte, and runs nothing.
+// dates, and "TRUE" as a truth value; so such a text is written as the
+// formula ="text", which shows the text, byte for byte, and runs nothing.
+#include <cctype>
 #include <ostream>
 
 #include "ruvo_lists/delimited_text.h"
@@ -12,8 +13,18 @@ namespace ruvo_review {
 
 namespace {
 
+bool equalsIgnoringCase(const std::string& text, const char* word) {
+  std::size_t i = 0;
+  for (; i < text.size() && word[i]; ++i)
+    if (std::toupper(static_cast<unsigned char>(text[i])) != word[i])
+      return false;
+  return i == text.size() && !word[i];
+}
+
 bool safeAsIs(const std::string& text) {
   if (text.empty()) return true;
+  if (equalsIgnoringCase(text, "TRUE") || equalsIgnoringCase(text, "FALSE"))
+    return false;
   const auto first = static_cast<unsigned char>(text[0]);
   return first >= 0x80 || (first >= 'A' && first <= 'Z') ||
          (first >= 'a' && first <= 'z');

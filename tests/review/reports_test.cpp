@@ -49,6 +49,13 @@ TEST(Reports, CsvKeepsFormulaAndNumberLikeTextsAsText) {
             "changed,a,0,0,units,kW,\"=\"\"-\"\"\"\n");
 }
 
+TEST(Reports, CsvKeepsTruthWordsAsText) {
+  const std::string csv = report(ReportFormat::kCsv, {{"a", "FI-1", "kW"}},
+                                 {{"a", "true", "FALSE"}});
+  EXPECT_NE(csv.find(",FI-1,\"=\"\"true\"\"\"\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",kW,\"=\"\"FALSE\"\"\"\n"), std::string::npos) << csv;
+}
+
 TEST(Reports, HtmlEscapesEveryText) {
   const std::string html = report(ReportFormat::kHtml, {{"a", "FI-1", "kW"}},
                                   {{"a", "<img src=x onerror=alert(1)>", "kW"},

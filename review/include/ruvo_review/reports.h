@@ -29,9 +29,10 @@ void writeDiffText(std::ostream& out, const DiffResult& diff,
                    const ruvo_lists::TagSource& after);
 // A header, then one row a change: kind, key, old index, new index, field,
 // old text, new text; UTF-8 with a byte-order mark. A text that a
-// spreadsheet could take for a number, a date or a formula (one that starts
-// with neither a letter nor a non-ASCII character) is written as the
-// formula ="text", which shows the text itself.
+// spreadsheet could take for a number, a date, a truth value or a formula
+// (one that starts with neither a letter nor a non-ASCII character, and
+// "TRUE" and "FALSE" in any case) is written as the formula ="text", which
+// shows the text itself.
 void writeDiffCsv(std::ostream& out, const DiffResult& diff);
 void writeDiffJson(std::ostream& out, const DiffResult& diff,
                    const ruvo_lists::TagSource& before,
