@@ -4,12 +4,15 @@
 if(CMAKE_CROSSCOMPILING OR WIN32)
   return()
 endif()
-find_program(RUVO_PYTHON3 python3)
-if(NOT RUVO_PYTHON3)
+# Debian's own Python, which has Debian's packages (openpyxl), before any
+# other on the PATH.
+find_program(RUVO_SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(RUVO_SYSTEM_PYTHON3 python3)
+if(NOT RUVO_SYSTEM_PYTHON3)
   return()
 endif()
 add_test(NAME tool.browser.diff_page
-  COMMAND ${RUVO_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/browser_review_test.py
+  COMMAND ${RUVO_SYSTEM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/browser_review_test.py
     $<TARGET_FILE:ruvo_tagtool> ${CMAKE_CURRENT_SOURCE_DIR}/data
     ${CMAKE_CURRENT_BINARY_DIR}/browser)
 set_tests_properties(tool.browser.diff_page PROPERTIES
