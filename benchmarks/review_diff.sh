@@ -6,7 +6,7 @@
 # BUILD_DIR holds tools/ruvo_tagtool, benchmarks/ruvo_fixture_archive and
 # benchmarks/array_resident; daff is installed into BUILD_DIR/daff (with
 # Debian's nodejs and npm, installed when missing). Each SIZE (default
-# 100000, then doubling up to 1600000 while daff finishes within two
+# 100000, then doubling up to 6400000 while daff finishes within two
 # minutes) makes OLD, and NEW with 1 % of the tags' units changed and 1 %
 # moved to the end. The tool's time is the best of three runs, daff's of
 # one (it is slow); the goal is a ratio of at most 0.05. The memory bound
@@ -70,7 +70,7 @@ best_of_three() {
 sizes=("$@")
 smoke=${RUVO_REVIEW_SMOKE:-0}
 if [ "${#sizes[@]}" = 0 ]; then
-  if [ "$smoke" = 1 ]; then sizes=(2000); else sizes=(100000 200000 400000 800000 1600000); fi
+  if [ "$smoke" = 1 ]; then sizes=(2000); else sizes=(100000 200000 400000 800000 1600000 3200000 6400000); fi
 fi
 printf '%-9s %14s %14s %12s %8s\n' tags "diff (s)" "daff (s)" "daff MB" ratio
 for n in "${sizes[@]}"; do

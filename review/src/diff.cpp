@@ -46,6 +46,10 @@ namespace {
 constexpr TagField kFields[3] = {TagField::kModelName, TagField::kDcsName,
                                  TagField::kUnits};
 
+using Getter = const char* (OvTag::*)() const;
+constexpr Getter kGetters[3] = {&OvTag::GetModelName, &OvTag::GetDCSName,
+                                &OvTag::GetUnits};
+
 // A name that says nothing about which tag it is: never a rename's proof.
 bool anonymous(const char* name) {
   return name[0] == '\0' || std::strcmp(name, "Unknown") == 0;
@@ -159,10 +163,13 @@ DiffResult diffTags(ruvo_lists::TagSource& before, ruvo_lists::TagSource& after,
   for (std::uint32_t j : matchedNew) {
     if (renamed[j]) continue;
     const std::uint32_t i = match.oldOfNew[j];
+    OvTag& oldTag = old[static_cast<int>(i)];
+    OvTag& newTag = now[static_cast<int>(j)];
     bool differs = false;
     for (TagField field : kFields) {
-      const char* was = textOf(old, i, field);
-      const char* is = textOf(now, j, field);
+      if (field == keyText) continue;  // matched by it
+      const char* was = (oldTag.*kGetters[static_cast<int>(field)])();
+      const char* is = (newTag.*kGetters[static_cast<int>(field)])();
       if (std::strcmp(was, is) == 0) continue;
       differs = true;
       changes.push_back({ChangeKind::kChanged, textOf(now, j, keyText), i, j,

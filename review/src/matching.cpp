@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace ruvo_review {
 
@@ -50,6 +52,13 @@ std::vector<std::size_t> longestIncreasing(
   std::vector<std::size_t> tails;  // positions ending the best runs so far
   std::vector<std::size_t> previous(sequence.size());
   for (std::size_t i = 0; i < sequence.size(); ++i) {
+    // Most tags keep their order: one that extends the longest run needs
+    // no search.
+    if (!tails.empty() && sequence[tails.back()] < sequence[i]) {
+      previous[i] = tails.back();
+      tails.push_back(i);
+      continue;
+    }
     auto at = std::lower_bound(tails.begin(), tails.end(), sequence[i],
                                [&sequence](std::size_t p, std::uint32_t value) {
                                  return sequence[p] < value;
@@ -70,63 +79,119 @@ std::vector<std::size_t> longestIncreasing(
   return run;
 }
 
+namespace {
+
+// Asks for the cache line at `address` ahead of its use: the table's slots
+// are met in no order a cache could guess.
+inline void prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
+// One key in the table of matchByKey: its first tag on each side, how many
+// tags each side has with it, and the next tag of `before` to match.
+struct KeySlot {
+  std::uint32_t hash = 0;  // the key's, to pass others by without a compare
+  std::uint32_t firstOld = kUnmatched;
+  std::uint32_t firstNew = kUnmatched;
+  std::uint32_t oldCount = 0;
+  std::uint32_t newCount = 0;
+  std::uint32_t nextOld = kUnmatched;
+};
+
+}  // namespace
+
 KeyMatch matchByKey(OvTagArray& before, OvTagArray& after, TagField key) {
   const auto oldCount = static_cast<std::size_t>(before.GetTagCount());
   const auto newCount = static_cast<std::size_t>(after.GetTagCount());
-  const std::vector<std::uint32_t> oldSorted = sortedBy(before, key);
-  const std::vector<std::uint32_t> newSorted = sortedBy(after, key);
   KeyMatch match;
   match.oldOfNew.assign(newCount, kUnmatched);
   match.oldMatched.assign(oldCount, false);
+
+  // An open-addressing table of the keys, one slot a key, and for each tag
+  // of `before` the next with its key: some 50 bytes a tag at most, where a
+  // sort of both sides would compare long, alike names some forty times each.
+  // Each key's hash is worked out first, in the order of the tags, so that
+  // the table's slots can be fetched ahead of their turn.
+  std::size_t size = 16;
+  while (size < (oldCount + newCount) * 13 / 10) size *= 2;
+  const std::size_t mask = size - 1;
+  std::vector<KeySlot> slots(size);
+  std::vector<std::uint32_t> nextWithKey(oldCount, kUnmatched);
+  auto hashesOf = [key](OvTagArray& tags, std::size_t count) {
+    std::vector<std::uint64_t> hashes(count);
+    for (std::size_t i = 0; i < count; ++i)
+      hashes[i] = std::hash<std::string_view>()(textOf(tags, i, key));
+    return hashes;
+  };
+  auto slotOf = [&](const char* text, std::uint64_t full) -> KeySlot& {
+    const auto hash = static_cast<std::uint32_t>(full >> 32);
+    for (std::size_t at = full & mask;; at = (at + 1) & mask) {
+      KeySlot& slot = slots[at];
+      const bool inOld = slot.firstOld != kUnmatched;
+      const std::uint32_t any = inOld ? slot.firstOld : slot.firstNew;
+      if (any == kUnmatched) {
+        slot.hash = hash;
+        return slot;
+      }
+      if (slot.hash == hash &&
+          std::strcmp(text, textOf(inOld ? before : after, any, key)) == 0)
+        return slot;
+    }
+  };
+  constexpr std::size_t kAhead = 16;
+  {
+    const std::vector<std::uint64_t> hashes = hashesOf(before, oldCount);
+    // While filling, nextOld is the last tag of `before` with the key.
+    for (std::size_t i = 0; i < oldCount; ++i) {
+      if (i + kAhead < oldCount) prefetch(&slots[hashes[i + kAhead] & mask]);
+      KeySlot& slot = slotOf(textOf(before, i, key), hashes[i]);
+      const auto index = static_cast<std::uint32_t>(i);
+      if (slot.firstOld == kUnmatched)
+        slot.firstOld = index;
+      else
+        nextWithKey[slot.nextOld] = index;
+      slot.nextOld = index;
+      ++slot.oldCount;
+    }
+  }
+  for (KeySlot& slot : slots) slot.nextOld = slot.firstOld;
+  // Occurrence k of a key in `after` takes occurrence k in `before`.
+  const std::vector<std::uint64_t> hashes = hashesOf(after, newCount);
+  for (std::size_t j = 0; j < newCount; ++j) {
+    if (j + kAhead < newCount) prefetch(&slots[hashes[j + kAhead] & mask]);
+    KeySlot& slot = slotOf(textOf(after, j, key), hashes[j]);
+    if (slot.firstNew == kUnmatched)
+      slot.firstNew = static_cast<std::uint32_t>(j);
+    ++slot.newCount;
+    if (slot.nextOld == kUnmatched) continue;
+    match.oldOfNew[j] = slot.nextOld;
+    match.oldMatched[slot.nextOld] = true;
+    slot.nextOld = nextWithKey[slot.nextOld];
+  }
+
   struct Repeat {
     bool onlyInNew;       // listed in the order of `before`, then `after`
     std::uint32_t first;  // the key's first index there
-    RepeatedKey repeat;
+    const KeySlot* slot;
   };
   std::vector<Repeat> repeats;
-  // The end of the run of `sorted` from `from` on whose key is `text`.
-  auto runEnd = [key](OvTagArray& tags,
-                      const std::vector<std::uint32_t>& sorted,
-                      std::size_t from, const char* text) {
-    std::size_t end = from;
-    while (end < sorted.size() &&
-           std::strcmp(textOf(tags, sorted[end], key), text) == 0)
-      ++end;
-    return end;
-  };
-  // Both sides sorted by key, walked side by side.
-  for (std::size_t a = 0, b = 0; a < oldCount || b < newCount;) {
-    int order;
-    if (a == oldCount)
-      order = 1;
-    else if (b == newCount)
-      order = -1;
-    else
-      order = std::strcmp(textOf(before, oldSorted[a], key),
-                          textOf(after, newSorted[b], key));
-    const char* text = order <= 0 ? textOf(before, oldSorted[a], key)
-                                  : textOf(after, newSorted[b], key);
-    const std::size_t oldEnd =
-        order <= 0 ? runEnd(before, oldSorted, a, text) : a;
-    const std::size_t newEnd =
-        order >= 0 ? runEnd(after, newSorted, b, text) : b;
-    const std::size_t inOld = oldEnd - a, inNew = newEnd - b;
-    for (std::size_t k = 0; k < inOld && k < inNew; ++k) {
-      match.oldOfNew[newSorted[b + k]] = oldSorted[a + k];
-      match.oldMatched[oldSorted[a + k]] = true;
-    }
-    if (inOld > 1 || inNew > 1)
-      repeats.push_back({inOld == 0,
-                         inOld ? oldSorted[a] : newSorted[b],
-                         {text, inOld, inNew}});
-    a = oldEnd;
-    b = newEnd;
-  }
+  for (const KeySlot& slot : slots)
+    if (slot.oldCount > 1 || slot.newCount > 1)
+      repeats.push_back({slot.oldCount == 0,
+                         slot.oldCount ? slot.firstOld : slot.firstNew, &slot});
   std::sort(
       repeats.begin(), repeats.end(), [](const Repeat& x, const Repeat& y) {
         return x.onlyInNew != y.onlyInNew ? y.onlyInNew : x.first < y.first;
       });
-  for (Repeat& r : repeats) match.repeats.push_back(std::move(r.repeat));
+  for (const Repeat& r : repeats)
+    match.repeats.push_back({r.slot->oldCount
+                                 ? textOf(before, r.slot->firstOld, key)
+                                 : textOf(after, r.slot->firstNew, key),
+                             r.slot->oldCount, r.slot->newCount});
   return match;
 }
 

@@ -14,6 +14,7 @@
 #include "ruvo_lists/tag_list.h"
 #include "ruvo_lists/tag_source.h"
 #include "ruvo_review/diff.h"
+#include "ruvo_review/inputs.h"
 #include "ruvo_review/lint.h"
 #include "ruvo_review/merge.h"
 #include "ruvo_review/reports.h"
@@ -78,8 +79,9 @@ void runDiff(const Arguments& args) {
   const std::string output = value(args, kOutput, "-");
   refuseOutputOverInput(output, {before, after});
   const ListReading reading = listReading(args);
-  TagSource old = readTagSource(before, reading);
-  TagSource now = readTagSource(after, reading);
+  std::pair<TagSource, TagSource> inputs = readBoth(before, after, reading);
+  TagSource& old = inputs.first;
+  TagSource& now = inputs.second;
   const DiffResult diff = diffTags(old, now, key);
   writeOutput(output, [&](std::ostream& out) {
     switch (format) {
@@ -97,6 +99,7 @@ void runDiff(const Arguments& args) {
         break;
     }
   });
+  releaseBoth(old, now);
   if (!diff.same()) throw Verdict{kDataFailure};
 }
 
