@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <string_view>
 
 namespace ruvo_review {
@@ -143,6 +144,10 @@ KeyMatch matchByKey(OvTagArray& before, OvTagArray& after, TagField key) {
     }
   };
   constexpr std::size_t kAhead = 16;
+  // NEW's hashes are worked out on another thread while OLD fills the
+  // table: both read every text once, which is most of the work.
+  std::future<std::vector<std::uint64_t>> newHashes =
+      std::async(std::launch::async, [&] { return hashesOf(after, newCount); });
   {
     const std::vector<std::uint64_t> hashes = hashesOf(before, oldCount);
     // While filling, nextOld is the last tag of `before` with the key.
@@ -160,7 +165,7 @@ KeyMatch matchByKey(OvTagArray& before, OvTagArray& after, TagField key) {
   }
   for (KeySlot& slot : slots) slot.nextOld = slot.firstOld;
   // Occurrence k of a key in `after` takes occurrence k in `before`.
-  const std::vector<std::uint64_t> hashes = hashesOf(after, newCount);
+  const std::vector<std::uint64_t> hashes = newHashes.get();
   for (std::size_t j = 0; j < newCount; ++j) {
     if (j + kAhead < newCount) prefetch(&slots[hashes[j + kAhead] & mask]);
     KeySlot& slot = slotOf(textOf(after, j, key), hashes[j]);
