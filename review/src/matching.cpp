@@ -129,7 +129,10 @@ KeyMatch matchByKey(OvTagArray& before, OvTagArray& after, TagField key) {
     return hashes;
   };
   auto slotOf = [&](const char* text, std::uint64_t full) -> KeySlot& {
-    const auto hash = static_cast<std::uint32_t>(full >> 32);
+    // Bits of the hash that the slot's index does not use (std::hash may
+    // give only 32 bits).
+    const auto hash =
+        static_cast<std::uint32_t>((full * 0x9E3779B97F4A7C15ull) >> 32);
     for (std::size_t at = full & mask;; at = (at + 1) & mask) {
       KeySlot& slot = slots[at];
       const bool inOld = slot.firstOld != kUnmatched;
