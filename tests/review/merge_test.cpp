@@ -16,13 +16,14 @@ struct MergeCase {
   TagRows merged;                      // when it merges
   std::vector<std::string> conflicts;  // else
   Key key = Key::kModel;
+  TagRows base = kBase;
 };
 
 class MergeCases : public testing::TestWithParam<MergeCase> {};
 
 TEST_P(MergeCases, TakesOneSidedChangesAndStopsOnClashes) {
   const MergeCase& c = GetParam();
-  ruvo_lists::TagSource base = sourceOf("base", kBase);
+  ruvo_lists::TagSource base = sourceOf("base", c.base);
   ruvo_lists::TagSource ours = sourceOf("ours", c.ours);
   ruvo_lists::TagSource theirs = sourceOf("theirs", c.theirs);
   MergeResult result = mergeTags(base, ours, theirs, c.key);
@@ -172,7 +173,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"feed", "FI-1", "m3/h"},
                    {"temperature", "TI-2", "K"},
                    {"level", "LI-3", "%"}},
-                  {}}),
+                  {}},
+        // Model names that repeat: by DCS name the removed tag and the
+        // changed one are told apart (by model name they would clash).
+        MergeCase{"by_dcs_name",
+                  {{"pump", "P-2", "kW"}},
+                  {{"pump", "P-1", "kW"}, {"pump", "P-2", "MW"}},
+                  {{"pump", "P-2", "MW"}},
+                  {},
+                  Key::kDcs,
+                  {{"pump", "P-1", "kW"}, {"pump", "P-2", "kW"}}},
+        MergeCase{"by_model_name_where_names_repeat",
+                  {{"pump", "P-2", "kW"}},
+                  {{"pump", "P-1", "kW"}, {"pump", "P-2", "MW"}},
+                  {},
+                  {"conflict: key \"pump\": ours removed it , theirs units "
+                   "\"MW\""},
+                  Key::kModel,
+                  {{"pump", "P-1", "kW"}, {"pump", "P-2", "kW"}}}),
     [](const testing::TestParamInfo<MergeCase>& info) {
       return std::string(info.param.name);
     });
