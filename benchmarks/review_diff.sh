@@ -78,7 +78,8 @@ for n in "${sizes[@]}"; do
   ours=$(best_of_three "$tool" diff "$dir/old.csv" "$dir/new.csv" -o "$dir/ours.txt")
   status=0
   theirs=$(seconds timeout 120 node --max-old-space-size=16000 "$daff" diff \
-    --id "Model name" --output "$dir/daff.csv" "$dir/old.csv" "$dir/new.csv") || status=$?
+    --id "Model name" --output "$dir/daff.csv" "$dir/old.csv" "$dir/new.csv" \
+    2>/dev/null) || status=$?
   if [ "$status" != 0 ]; then
     printf '%-9s %14s %14s\n' "$n" "$ours" "over 120 s"
     break
