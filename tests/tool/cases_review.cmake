@@ -33,7 +33,7 @@ tool_case(diff.report_to_standard_output ${review_inputs}
   STDOUT_IS @DATA@/review/changes.csv)
 tool_case(diff.report_over_an_input_refused ${review_inputs}
   RUN diff old.csv new.csv --format csv -o new.csv EXIT 2
-  STDERR "diff: the output new.csv is the input new.csv"
+  STDERR "new.csv: cannot write it: it is the input new.csv"
   SAME @WORK@/new.csv @DATA@/review/new.csv)
 tool_case(diff.failed_write_is_trouble ${review_inputs}
   RUN diff old.csv new.csv -o /dev/full EXIT 2
@@ -83,8 +83,12 @@ tool_case(merge.archives
   SAME @WORK@/ours.tags @WORK@/expected.tags)
 tool_case(merge.over_base_or_theirs_refused ${merge_inputs}
   RUN merge base.csv ours.csv theirs.csv -o theirs.csv EXIT 2
-  STDERR "merge: the output theirs.csv is the input theirs.csv"
+  STDERR "theirs.csv: cannot write it: it is the input theirs.csv"
   SAME @WORK@/theirs.csv @DATA@/review/theirs.csv)
+tool_case(merge.over_base_by_another_name_refused ${merge_inputs}
+  RUN merge ./base.csv ours.csv theirs.csv -o @WORK@/base.csv EXIT 2
+  STDERR "cannot write it: it is the input ./base.csv"
+  SAME @WORK@/base.csv @DATA@/review/base.csv)
 tool_case(merge.missing_output ${merge_inputs}
   RUN merge base.csv ours.csv theirs.csv EXIT 2 STDERR "merge: missing -o OUT")
 tool_case(merge.unreadable_input ${merge_inputs}

@@ -6,6 +6,7 @@
 
 #include "arguments.h"
 #include "ruvo_lists/errors.h"
+#include "ruvo_lists/tag_source.h"
 
 namespace tagtool {
 
@@ -22,6 +23,15 @@ struct Command {
 };
 
 const std::vector<Command>& commands();
+
+// How the lists named on the command line are read: `format` (--format,
+// or the review commands' --input-format), --encoding, --delimiter,
+// --columns, --no-header, --skip-rows, --sheet. Throws UsageError.
+ruvo_lists::ListReading listReading(const Arguments& args,
+                                    const OptionSpec& format);
+
+// The options listReading reads besides the format.
+const std::vector<OptionSpec>& listReadingOptions();
 
 }  // namespace tagtool
 

@@ -29,40 +29,19 @@ const OptionSpec kOutput{"--output", "-o"};
 const OptionSpec kFormat{"--format", ""};
 const OptionSpec kKey{"--key", ""};
 const OptionSpec kInputFormat{"--input-format", ""};
-const OptionSpec kEncoding{"--encoding", ""};
 const OptionSpec kIgnore{"--ignore", ""};
 const OptionSpec kApply{"--apply", "", true};
-
-// How the lists named on the command line are read (--input-format,
-// --encoding).
-ListReading listReading(const Arguments& args) {
-  ListReading reading;
-  if (args.has(kInputFormat.name))
-    reading.format = listFormatNamed(args.values.at(kInputFormat.name));
-  if (args.has(kEncoding.name))
-    reading.encoding = encodingNamed(args.values.at(kEncoding.name));
-  return reading;
-}
 
 std::string value(const Arguments& args, const OptionSpec& option,
                   const std::string& otherwise) {
   return args.has(option.name) ? args.values.at(option.name) : otherwise;
 }
 
-// Whether `a` and `b` name one file (both existing).
-bool sameFile(const std::string& a, const std::string& b) {
-  if (a == "-" || b == "-") return false;
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec);
-}
-
-// Refuses to write a report over one of its inputs, which the report
-// would replace before anyone saw it.
-void refuseOutputOverInput(const std::string& output,
-                           const std::vector<std::string>& inputs) {
-  for (const std::string& input : inputs)
-    if (sameFile(output, input))
-      throw UsageError("the output " + output + " is the input " + input);
+// The options of a review command: its own, then those of list reading.
+std::vector<OptionSpec> withListOptions(std::vector<OptionSpec> own) {
+  own.push_back(kInputFormat);
+  for (const OptionSpec& option : listReadingOptions()) own.push_back(option);
+  return own;
 }
 
 void runDiff(const Arguments& args) {
@@ -78,7 +57,7 @@ void runDiff(const Arguments& args) {
       reportFormatNamed(value(args, kFormat, "text"), true);
   const std::string output = value(args, kOutput, "-");
   refuseOutputOverInput(output, {before, after});
-  const ListReading reading = listReading(args);
+  const ListReading reading = listReading(args, kInputFormat);
   std::pair<TagSource, TagSource> inputs = readBoth(before, after, reading);
   TagSource& old = inputs.first;
   TagSource& now = inputs.second;
@@ -115,7 +94,7 @@ void runLint(const Arguments& args) {
                              : std::set<FindingKind>();
   const std::string output = value(args, kOutput, "-");
   refuseOutputOverInput(output, {input});
-  TagSource source = readTagSource(input, listReading(args));
+  TagSource source = readTagSource(input, listReading(args, kInputFormat));
   const LintResult lint = lintTags(source, ignored);
   writeOutput(output, [&](std::ostream& out) {
     if (format == ReportFormat::kText)
@@ -146,7 +125,7 @@ void runMerge(const Arguments& args) {
   // OUT may be OURS (git's merge driver writes the result there): every
   // input is read whole before anything is written. Never BASE or THEIRS.
   refuseOutputOverInput(output, {basePath, theirsPath});
-  const ListReading reading = listReading(args);
+  const ListReading reading = listReading(args, kInputFormat);
   TagSource base = readTagSource(basePath, reading);
   TagSource ours = readTagSource(oursPath, reading);
   TagSource theirs = readTagSource(theirsPath, reading);
@@ -164,9 +143,12 @@ void runMerge(const Arguments& args) {
     storeTagArchive(output, merge.merged);
     return;
   }
-  const ListFormat format = reading.format.value_or(listFormatFor(oursPath));
+  ListWriting writing;
+  writing.format = hasSuffix(oursPath, ".xlsx")
+                       ? ListFormat::kXlsx
+                       : reading.format.value_or(listFormatFor(oursPath));
   writeOutput(output, [&](std::ostream& out) {
-    writeTagList(out, merge.merged, format, false);
+    writeTagList(out, merge.merged, writing, outputName(output));
   });
 }
 
@@ -211,9 +193,10 @@ Command diffCommand() {
       "  -o, --output FILE      write the report to FILE ('-': standard\n"
       "                         output, the default)\n"
       "  --input-format csv|tsv read lists as CSV or tab-separated text\n"
-      "  --encoding NAME        lists without a byte-order mark are in NAME\n"
+      "  --encoding, --delimiter, --columns, --no-header, --skip-rows,\n"
+      "  --sheet                read lists as 'ruvo_tagtool import' does\n"
       "  -h, --help             show this help\n",
-      {kKey, kFormat, kOutput, kInputFormat, kEncoding},
+      withListOptions({kKey, kFormat, kOutput}),
       runDiff,
       kUsageFailure};
 }
@@ -241,9 +224,10 @@ Command lintCommand() {
       "                         output, the default)\n"
       "  --ignore KIND,...      leave out findings of these kinds\n"
       "  --input-format csv|tsv read a list as CSV or tab-separated text\n"
-      "  --encoding NAME        a list without a byte-order mark is in NAME\n"
+      "  --encoding, --delimiter, --columns, --no-header, --skip-rows,\n"
+      "  --sheet                read a list as 'ruvo_tagtool import' does\n"
       "  -h, --help             show this help\n",
-      {kFormat, kOutput, kIgnore, kInputFormat, kEncoding},
+      withListOptions({kFormat, kOutput, kIgnore}),
       runLint,
       kUsageFailure};
 }
@@ -272,9 +256,10 @@ Command mergeCommand() {
       "  --key model|dcs        match tags by model name (the default) or "
       "DCS name\n"
       "  --input-format csv|tsv read lists as CSV or tab-separated text\n"
-      "  --encoding NAME        lists without a byte-order mark are in NAME\n"
+      "  --encoding, --delimiter, --columns, --no-header, --skip-rows,\n"
+      "  --sheet                read lists as 'ruvo_tagtool import' does\n"
       "  -h, --help             show this help\n",
-      {kOutput, kKey, kInputFormat, kEncoding},
+      withListOptions({kOutput, kKey}),
       runMerge,
       kUsageFailure};
 }
