@@ -70,8 +70,10 @@ tool_case(lint.no_html RUN lint @DATA@/tiny.tags --format html
 tool_case(merge.lists ${merge_inputs}
   RUN merge base.csv ours.csv theirs.csv -o @WORK@/merged.csv
   SAME @WORK@/merged.csv @DATA@/review/merged.csv)
+# OUT named by its full path: under Wine the file writer cannot replace a
+# file named by a relative path.
 tool_case(merge.into_ours ${merge_inputs}
-  RUN merge base.csv ours.csv theirs.csv -o ours.csv
+  RUN merge base.csv ours.csv theirs.csv -o @WORK@/ours.csv
   SAME @WORK@/ours.csv @DATA@/review/merged.csv)
 # Archives merge into an archive, the one the tool stores for those tags.
 tool_case(merge.archives
@@ -79,7 +81,7 @@ tool_case(merge.archives
   RUN import @DATA@/review/ours.csv -o @WORK@/ours.tags
   RUN import @DATA@/review/theirs.csv -o @WORK@/theirs.tags
   RUN import @DATA@/review/merged.csv -o @WORK@/expected.tags
-  RUN merge base.tags ours.tags theirs.tags -o ours.tags
+  RUN merge base.tags ours.tags theirs.tags -o @WORK@/ours.tags
   SAME @WORK@/ours.tags @WORK@/expected.tags)
 tool_case(merge.over_base_or_theirs_refused ${merge_inputs}
   RUN merge base.csv ours.csv theirs.csv -o theirs.csv EXIT 2
