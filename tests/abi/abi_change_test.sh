@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# tests/abi/abi_change_test.sh CASE STATUS REGEX SOURCE SCRATCH [CMAKE_ARG...]
+#
+# Copies the libraries' sources from SOURCE into SCRATCH, makes the change
+# CASE (one of the functions below), builds the two libraries there and runs
+# abi/check.sh against the committed baseline: it must exit with STATUS and
+# print a line matching REGEX. Exits 77 (a skip) without abigail-tools.
+set -euo pipefail
+[ $# -ge 5 ] || { echo "usage: $0 CASE STATUS REGEX SOURCE SCRATCH [CMAKE_ARG...]" >&2; exit 2; }
+case_name=$1 expected_status=$2 expected=$3 source_dir=$4 scratch=$5
+shift 5
+source "$source_dir/abi/abi_lib.sh"
+abi_tools_found || { echo "SKIPPED: needs abidw and abidiff (abigail-tools)"; exit 77; }
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+# edit FILE PERL: applies the substitution PERL to FILE, which must change.
+edit() {
+  local before
+  before=$(cat "$copy/$1")
+  perl -0pi -e "$2" "$copy/$1"
+  [ "$(cat "$copy/$1")" != "$before" ] || fail "$case_name: '$2' changed nothing in $1"
+}
+
+# The changes, each to the copy.
+member() {  # a data member: OvTag grows, and OvTagArray's blocks with it
+  edit OvTag/include/OvTag.h 's/^  std::string m_units;\n/$&  int m_added = 0;\n/m'
+}
+virtual_method() {  # a virtual function: every vtable slot after it moves
+  edit OvTag/include/OvTag.h 's/^  void Serialize\(OvRTArchive& archive\);\n/$&  virtual void Added();\n/m'
+  echo 'void OvTag::Added() {}' >>"$copy/OvTag/src/OvTag.cpp"
+}
+free_function() {  # a new function: nothing a program uses moves
+  edit OvTag/include/OvTag.h 's/^#endif  \/\/ OVTAG_H/RUVO_TAG_EXPORT int OvTagAdded();\n\n$&/m'
+  echo 'int OvTagAdded() { return 1; }' >>"$copy/OvTag/src/OvTag.cpp"
+}
+member_and_soversion() {  # the data member, in a release with a new SONAME
+  member
+  local major
+  major=$(abi_corpus_attribute "$copy/abi/baseline/libruvo_Tag.abi" soname)
+  major=${major##*.so.}
+  edit CMakeLists.txt "s/^(project\(ruvo_Tag VERSION )\d+/\${1}$((major + 1))/m"
+}
+method() {
+  edit OvTag/include/OvTag.h 's/^  void Serialize\(OvRTArchive& archive\);\n/$&  int Added() const;\n/m'
+  echo 'int OvTag::Added() const { return 1; }' >>"$copy/OvTag/src/OvTag.cpp"
+}
+internal() {  # standard containers instantiated by code outside the interface
+  cat >>"$copy/OvTag/src/OvTagArchive.cpp" <<'EOF'
+#include <map>
+#include <vector>
+int ruvoInternalCount(const std::string& key, double value) {
+  static std::map<std::string, int> seen;
+  static std::vector<std::pair<std::string, double>> values;
+  values.emplace_back(key, value);
+  return ++seen[key];
+}
+EOF
+  cat >>"$copy/archive/src/OvRTArchive.cpp" <<'EOF'
+#include <map>
+std::map<std::string, std::string>& ruvoInternalNames() {
+  static std::map<std::string, std::string> names;
+  names.emplace("a", "b");
+  return names;
+}
+EOF
+}
+
+copy=$scratch/src
+rm -rf "$scratch"
+mkdir -p "$copy"
+# What configuring the libraries reads: the top project and the folders it
+# always adds.
+for part in CMakeLists.txt cmake abi mathla archive OvTag fileio lists \
+            python/options.cmake; do
+  mkdir -p "$copy/$(dirname "$part")"
+  cp -R "$source_dir/$part" "$copy/$part"
+done
+declare -F "$case_name" >/dev/null || fail "no case $case_name"
+"$case_name"
+
+abi_build "$copy" "$scratch/build" "$@" || fail "the changed copy does not build"
+set +e
+output=$("$copy/abi/check.sh" "$copy" "$scratch/build" 2>&1)
+status=$?
+set -e
+echo "$output"
+[ "$status" -eq "$expected_status" ] ||
+  fail "$case_name: abi/check.sh exited $status, not $expected_status"
+grep -E -q -- "$expected" <<<"$output" || fail "$case_name: no line matches '$expected'"
+echo "PASSED: $case_name"
