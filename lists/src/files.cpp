@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "ruvo_fileio/path.h"
 #include "ruvo_fileio/write_file.h"
 #include "ruvo_lists/errors.h"
 
@@ -53,20 +54,26 @@ void writeTo(std::ostream& out, const std::string& name,
 }  // namespace
 
 std::string inputName(const std::string& path) {
-  return path == "-" ? "standard input" : path;
+  return path == "-" ? "standard input" : ruvo_fileio::shownName(path);
 }
 
 std::string outputName(const std::string& path) {
-  return path == "-" ? "standard output" : path;
+  return path == "-" ? "standard output" : ruvo_fileio::shownName(path);
 }
 
 void openInput(const std::string& path, std::ifstream& in) {
+  const std::string name = ruvo_fileio::shownName(path);
+  if (ruvo_fileio::holdsNul(path))
+    throw DataError(name,
+                    "cannot open it: the name holds a NUL byte, which no "
+                    "file name can hold");
+  const fs::path file = ruvo_fileio::pathOf(path);
   std::error_code ec;
-  if (fs::is_directory(path, ec))
-    throw DataError(path, "cannot read it: it is a directory");
+  if (fs::is_directory(file, ec))
+    throw DataError(name, "cannot read it: it is a directory");
   errno = 0;
-  in.open(path, std::ios::binary);
-  if (!in) throw DataError(path, "cannot open it: " + systemReason());
+  in.open(file, std::ios::binary);
+  if (!in) throw DataError(name, "cannot open it: " + systemReason());
 }
 
 std::string readInput(const std::string& path) {
@@ -76,10 +83,10 @@ std::string readInput(const std::string& path) {
   std::string bytes;
   // Sized once: growing by doubling would touch twice the file's size.
   std::error_code ec;
-  const std::uintmax_t size = fs::file_size(path, ec);
+  const std::uintmax_t size = fs::file_size(ruvo_fileio::pathOf(path), ec);
   if (!ec && size < bytes.max_size())
     bytes.reserve(static_cast<std::size_t>(size));
-  readAll(in, path, bytes);
+  readAll(in, inputName(path), bytes);
   return bytes;
 }
 

@@ -206,7 +206,31 @@ tool_case(output.folder_missing
 tool_case(output.is_a_directory
   RUN import @DATA@/tiny.tsv -o @WORK@ EXIT 1
   STDERR "cannot write it: it is a directory" ONLY_FILES)
-# A device is written in place, never replaced by a file.
+# "--output=" names the empty file name: the table drops an empty argument.
+tool_case(output.empty_name
+  RUN import @DATA@/tiny.tsv --output= EXIT 1
+  STDERR "^ruvo_tagtool: \"\": cannot write it: the name is empty \\(No such file or directory\\); name a file\n"
+  ONLY_FILES)
+tool_case(output.slash_after_a_file
+  COPY @DATA@/tiny.tags @WORK@/unit.tags
+  RUN import @DATA@/tiny.tsv -o @WORK@/unit.tags/ EXIT 1
+  STDERR "unit.tags/: cannot write it: a part of its path is not a folder \\(Not a directory\\); check the path\n"
+  SAME @WORK@/unit.tags @DATA@/tiny.tags ONLY_FILES unit.tags)
+tool_case(output.slash_after_nothing
+  RUN import @DATA@/tiny.tsv -o @WORK@/unit.tags/ EXIT 1
+  STDERR "unit.tags/: cannot write it: the name ends in a separator, so it names a folder \\(Is a directory\\); name a file\n"
+  ONLY_FILES)
+# Names are UTF-8, as given: on Windows too, where the arguments are read in
+# UTF-16 and every file is opened by its UTF-16 name.
+tool_case(output.utf8_names
+  COPY @DATA@/tiny.tsv @WORK@/café.tsv
+  RUN import @WORK@/café.tsv -o @WORK@/данные-→-📈.tags
+  RUN export @WORK@/данные-→-📈.tags -o @WORK@/übersicht.tsv
+  SAME @WORK@/данные-→-📈.tags @DATA@/tiny.tags
+  SAME @WORK@/übersicht.tsv @DATA@/tiny.tsv
+  ONLY_FILES café.tsv данные-→-📈.tags übersicht.tsv)
+# A device is written in place, never replaced by a file. The cause is told
+# whoever meets the refusal first: the archive here, the list writer below.
 tool_case(output.full_device NEEDS /dev/full
   RUN import @DATA@/tiny.tsv -o /dev/full EXIT 1
-  STDERR "^ruvo_tagtool: /dev/full: cannot write it: [^\n]* at byte [0-9]+\n")
+  STDERR "^ruvo_tagtool: /dev/full: cannot write it: the disk is full \\(No space left on device\\); free some space and try again\n")
