@@ -61,7 +61,8 @@ abi_corpus_attribute() {
 
 # abi_build SOURCE BUILD [CMAKE_ARGUMENT...]: configures a build of only the
 # two libraries, optimised and with debug information (the build the
-# baseline is made from), and builds them.
+# baseline is made from), and builds them with ABI_BUILD_JOBS jobs (2: the
+# tests build several copies at once).
 abi_build() {
   local source=$1 build=$2
   shift 2
@@ -69,5 +70,5 @@ abi_build() {
     -DRUVO_BUILD_TESTS=OFF -DRUVO_BUILD_TOOLS=OFF -DRUVO_BUILD_EXAMPLES=OFF \
     -DRUVO_BUILD_BENCHMARKS=OFF -DRUVO_BUILD_PYTHON=OFF "$@" >/dev/null &&
     cmake --build "$build" --target ruvo_Tag ruvo_RTArchive \
-      -j "${ABI_BUILD_JOBS:-4}" >/dev/null
+      -j "${ABI_BUILD_JOBS:-2}" >/dev/null
 }

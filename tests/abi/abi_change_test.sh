@@ -45,6 +45,10 @@ method() {
   edit OvTag/include/OvTag.h 's/^  void Serialize\(OvRTArchive& archive\);\n/$&  int Added() const;\n/m'
   echo 'int OvTag::Added() const { return 1; }' >>"$copy/OvTag/src/OvTag.cpp"
 }
+inline_member() {  # an inline member function of the shared vector, used
+  edit mathla/include/OvMathLA/vector.h 's/^  int size\(\) const noexcept \{ return m_size; \}\n/$&  bool added() const noexcept { return m_size > 0; }\n/m'
+  edit OvTag/src/OvTagArray.cpp 's/return m_tags\.size\(\);/return m_tags.added() ? m_tags.size() : 0;/'
+}
 internal() {  # standard containers instantiated by code outside the interface
   cat >>"$copy/OvTag/src/OvTagArchive.cpp" <<'EOF'
 #include <map>
