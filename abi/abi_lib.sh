@@ -9,6 +9,7 @@
 
 # The libraries whose ABI is kept, and the folder of the build tree that
 # holds each one.
+# shellcheck disable=SC2034 # used by the scripts that source this file
 abi_libraries="libruvo_Tag libruvo_RTArchive"
 abi_library_folder() {
   case $1 in

@@ -10,6 +10,7 @@
 # (a skip).
 set -uo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 SOURCE BUILD" >&2; exit 2; }
+# shellcheck source=abi/abi_lib.sh
 source "$(dirname "$0")/abi_lib.sh"
 source_dir=$1 build=$2
 
@@ -26,7 +27,7 @@ for lib in $abi_libraries; do
   [ -f "$baseline" ] || { echo "$lib: no baseline $baseline" >&2; exit 2; }
   abi_dump "$source_dir" "$build" "$lib" "$scratch/$lib.abi" || exit 2
   now=$(abi_corpus_attribute "$scratch/$lib.abi" soname)
-  then=$(abi_corpus_attribute "$baseline" soname)
+  was=$(abi_corpus_attribute "$baseline" soname)
   arch=$(abi_corpus_attribute "$scratch/$lib.abi" architecture)
   if [ "$arch" != "$(abi_corpus_attribute "$baseline" architecture)" ]; then
     echo "SKIPPED: the baseline of $lib is for another architecture than $arch"
@@ -49,8 +50,8 @@ for lib in $abi_libraries; do
   elif [ "$changed" -eq 0 ]; then
     echo "$now: the ABI is kept, with additions:"
     echo "$report"
-  elif [ "$now" != "$then" ]; then
-    echo "$now: an incompatible change, with the SONAME changed from $then;" \
+  elif [ "$now" != "$was" ]; then
+    echo "$now: an incompatible change, with the SONAME changed from $was;" \
          "once it is deliberate, make it the baseline: abi/update_baseline.sh"
     echo "$changes"
   else
