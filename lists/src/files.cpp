@@ -44,6 +44,8 @@ void writeTo(std::ostream& out, const std::string& name,
              const std::function<void(std::ostream&)>& write) {
   try {
     write(out);
+  } catch (const DataError&) {
+    throw;  // a refusal of what is written, which names its own file
   } catch (const std::exception& failure) {
     throw DataError(name, std::string("cannot write it: ") + failure.what());
   }
@@ -90,6 +92,22 @@ std::string readInput(const std::string& path) {
   return bytes;
 }
 
+void refuseOutputOverInput(const std::string& output,
+                           const std::vector<std::string>& inputs) {
+  if (output == "-") return;
+  for (const std::string& input : inputs) {
+    if (input == "-" || input.empty()) continue;
+    // Device and inode (file index on Windows) decide; a name that does
+    // not exist yet is no input's.
+    std::error_code ec;
+    if (input == output || fs::equivalent(ruvo_fileio::pathOf(input),
+                                          ruvo_fileio::pathOf(output), ec))
+      throw DataError(outputName(output),
+                      "cannot write it: it is the input " + inputName(input) +
+                          ", which would be lost; give another output");
+  }
+}
+
 void writeOutput(const std::string& path,
                  const std::function<void(std::ostream&)>& write) {
   const std::string name = outputName(path);
@@ -101,6 +119,8 @@ void writeOutput(const std::string& path,
     ruvo_fileio::writeFile(path, [&](std::ostream& out) {
       try {
         write(out);
+      } catch (const DataError&) {
+        throw;
       } catch (const std::exception& failure) {
         throw DataError(name,
                         std::string("cannot write it: ") + failure.what());

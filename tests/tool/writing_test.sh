@@ -27,7 +27,8 @@ scratch=$(cd "$scratch" && pwd)
 
 # A list long enough that its archive takes several writes.
 list=$scratch/list.tsv
-awk 'BEGIN { for (i = 0; i < 6000; i++)
+awk 'BEGIN { print "Model name\tDCS name\tUnits"
+             for (i = 0; i < 6000; i++)
                printf "unit%d.stream%d.flow\tFIC-%04d.PV\tkg/h\n", i % 7, i, i }' \
   >"$list"
 new=$scratch/new.tags
