@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# tests/abi/abi_change_test.sh CASE STATUS REGEX SOURCE SCRATCH [CMAKE_ARG...]
+# tests/abi/abi_change_test.sh CASE STATUS REGEX NOT_REGEX SOURCE SCRATCH
+#   [CMAKE_ARG...]
 #
 # Copies the libraries' sources from SOURCE into SCRATCH, makes the change
 # CASE (one of the functions below), builds the two libraries there and runs
-# abi/check.sh against the committed baseline: it must exit with STATUS and
-# print a line matching REGEX. Exits 77 (a skip) without abigail-tools.
+# abi/check.sh against the committed baseline: it must exit with STATUS,
+# print a line matching REGEX and none matching NOT_REGEX (unless empty).
+# Exits 77 (a skip) without abigail-tools.
 set -euo pipefail
-[ $# -ge 5 ] || { echo "usage: $0 CASE STATUS REGEX SOURCE SCRATCH [CMAKE_ARG...]" >&2; exit 2; }
-case_name=$1 expected_status=$2 expected=$3 source_dir=$4 scratch=$5
-shift 5
+[ $# -ge 6 ] || { echo "usage: $0 CASE STATUS REGEX NOT_REGEX SOURCE SCRATCH [CMAKE_ARG...]" >&2; exit 2; }
+case_name=$1 expected_status=$2 expected=$3 unexpected=$4 source_dir=$5 scratch=$6
+shift 6
 source "$source_dir/abi/abi_lib.sh"
 abi_tools_found || { echo "SKIPPED: needs abidw and abidiff (abigail-tools)"; exit 77; }
 
@@ -92,4 +94,7 @@ echo "$output"
 [ "$status" -eq "$expected_status" ] ||
   fail "$case_name: abi/check.sh exited $status, not $expected_status"
 grep -E -q -- "$expected" <<<"$output" || fail "$case_name: no line matches '$expected'"
+if [ -n "$unexpected" ] && grep -E -- "$unexpected" <<<"$output"; then
+  fail "$case_name: a line matches '$unexpected'"
+fi
 echo "PASSED: $case_name"
