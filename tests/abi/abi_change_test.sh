@@ -2,8 +2,8 @@
 # tests/abi/abi_change_test.sh CASE STATUS REGEX NOT_REGEX SOURCE SCRATCH
 #   [CMAKE_ARG...]
 #
-# Copies the libraries' sources from SOURCE into SCRATCH, makes the change
-# CASE (one of the functions below), builds the two libraries there and runs
+# Copies the source tree SOURCE into SCRATCH, makes the change CASE (one of
+# the functions below), builds only the two libraries there and runs
 # abi/check.sh against the committed baseline: it must exit with STATUS,
 # print a line matching REGEX and none matching NOT_REGEX (unless empty).
 # Exits 77 (a skip) without abigail-tools.
@@ -75,13 +75,12 @@ EOF
 copy=$scratch/src
 rm -rf "$scratch"
 mkdir -p "$copy"
-# What configuring the libraries reads: the top project and the folders it
-# always adds.
-for part in CMakeLists.txt cmake abi mathla archive OvTag fileio lists \
-            python/options.cmake; do
-  mkdir -p "$copy/$(dirname "$part")"
-  cp -R "$source_dir/$part" "$copy/$part"
-done
+# The source tree without its history, build trees (a folder holding a
+# CMakeCache.txt: the scratch folder is in one, and those .gitignore names)
+# and virtual environments.
+tar -C "$source_dir" --exclude=./.git --exclude='./build*' --exclude=./out \
+  --exclude=./.venv --exclude-tag-all=CMakeCache.txt -cf - . |
+  tar -C "$copy" -xf -
 declare -F "$case_name" >/dev/null || fail "no case $case_name"
 "$case_name"
 
