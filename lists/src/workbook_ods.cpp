@@ -90,6 +90,7 @@ class TableCells : public XmlHandler {
     m_text.clear();
     m_paragraphs = 0;
     m_valueText.clear();
+    if (owner) addSpans(attributes);
     const char* type = attribute(attributes, "value-type");
     const char* value = attribute(attributes, "value");
     const char* string = attribute(attributes, "string-value");
@@ -108,7 +109,10 @@ class TableCells : public XmlHandler {
     } else if (is(type, "string") && string) {
       m_valueText = string;
     }
-    if (!owner) return;
+  }
+
+  // A cell spanning others: a merged range from here.
+  void addSpans(const char** attributes) {
     const std::uint64_t across = countAttribute(
         attribute(attributes, "number-columns-spanned"), 1, "column span");
     const std::uint64_t down = countAttribute(

@@ -7,9 +7,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -17,6 +17,7 @@
 #include "ruvo_lists/tag_texts.h"
 #include "ruvo_lists/text_encoding.h"
 #include "ruvo_lists/workbook.h"
+#include "workbook/cell_text.h"
 
 namespace ruvo_lists {
 
@@ -88,6 +89,11 @@ void writeWorkbook(std::ostream& out, OvTagArray& tags) {
     lxw_format* bold = workbook_add_format(workbook.get());
     if (!sheet || !bold) throw DataError(kWhat, "cannot start the workbook");
     format_set_bold(bold);
+    if (count > static_cast<int>(LXW_ROW_MAX - 1))
+      throw DataError(kWhat, std::to_string(count) +
+                                 " tags do not fit in a sheet (at most " +
+                                 std::to_string(LXW_ROW_MAX - 1) +
+                                 " below the header)");
     const char* header[3] = {"Model name", "DCS name", "Units"};
     for (lxw_col_t column = 0; column < 3; ++column)
       check(worksheet_write_string(sheet, 0, column, header[column], bold),
@@ -98,11 +104,13 @@ void writeWorkbook(std::ostream& out, OvTagArray& tags) {
       const char* texts[3] = {tag.GetModelName(), tag.GetDCSName(),
                               tag.GetUnits()};
       const auto row = static_cast<lxw_row_t>(index) + 1;
-      // Strings always, so that "1E5" or "00123" stays the text it is.
+      // Strings always, so that "1E5" or "00123" stays the text it is;
+      // libxlsxwriter leaves a text's own "_x000D_" for readers to decode.
       for (lxw_col_t column = 0; column < 3; ++column)
-        check(
-            worksheet_write_string(sheet, row, column, texts[column], nullptr),
-            "write a tag");
+        check(worksheet_write_string(
+                  sheet, row, column,
+                  workbook::protectEscapes(texts[column]).c_str(), nullptr),
+              "write a tag");
     }
     const lxw_error closed = workbook_close(workbook.release());
     check(closed, "write the workbook");

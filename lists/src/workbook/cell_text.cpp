@@ -193,5 +193,16 @@ void decodeEscapes(std::string& text) {
   text.swap(out);
 }
 
+std::string protectEscapes(const char* text) {
+  std::string out = text;
+  for (std::size_t pos = out.find("_x"); pos != std::string::npos;
+       pos = out.find("_x", pos + 1))
+    if (escapeAt(out, pos) >= 0) {
+      out.insert(pos + 1, "x005F_");
+      pos += 6;
+    }
+  return out;
+}
+
 }  // namespace workbook
 }  // namespace ruvo_lists

@@ -46,6 +46,10 @@ std::string generalNumber(const std::string& value);
 // that Office Open XML writes for characters XML cannot hold, in place.
 void decodeEscapes(std::string& text);
 
+// `text` with each "_xHHHH_" it holds written "_x005F_xHHHH_", so that a
+// reader's decodeEscapes gives it back as it is.
+std::string protectEscapes(const char* text);
+
 }  // namespace workbook
 }  // namespace ruvo_lists
 
