@@ -1,9 +1,10 @@
 // Reads a workbook's sheet as the tool's import would, for
 // benchmarks/workbook_import.py: every row after the first (the header)
 // becomes a tag of its first three cells, in an OvTagArray. Prints the
-// rows and tags read, or with --dump each row as "number<TAB>cell<TAB>...".
+// rows and tags read, or with --dump each row as "number<TAB>cell<TAB>...";
+// with --rows-only it makes no tags (what the tags cost is the difference).
 //
-//   workbook_read [--dump] [--sheet NAME] FILE
+//   workbook_read [--dump | --rows-only] [--sheet NAME] FILE
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -16,11 +17,13 @@
 #include "ruvo_lists/workbook.h"
 
 int main(int argc, char** argv) {
-  bool dump = false;
+  bool dump = false, rowsOnly = false;
   std::string sheet, path;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--dump") == 0) {
       dump = true;
+    } else if (std::strcmp(argv[i], "--rows-only") == 0) {
+      rowsOnly = true;
     } else if (std::strcmp(argv[i], "--sheet") == 0 && i + 1 < argc) {
       sheet = argv[++i];
     } else {
@@ -28,7 +31,8 @@ int main(int argc, char** argv) {
     }
   }
   if (path.empty()) {
-    std::cerr << "usage: workbook_read [--dump] [--sheet NAME] FILE\n";
+    std::cerr
+        << "usage: workbook_read [--dump | --rows-only] [--sheet NAME] FILE\n";
     return 2;
   }
   try {
@@ -50,7 +54,7 @@ int main(int argc, char** argv) {
                                    std::cout << '\t' << cell;
                                  std::cout << '\n';
                                }
-                               if (rows++ == 0) return;
+                               if (rows++ == 0 || rowsOnly) return;
                                if (count == tags.GetTagCount()) {
                                  OvTagArray grown;
                                  grown.SetTagCount(count ? count * 2 : 1024);
