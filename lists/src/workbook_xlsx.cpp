@@ -302,13 +302,13 @@ class SheetCells : public XmlHandler {
   }
 
   void endCell() {
-    const std::string place = placeName({m_column, m_row});
+    const auto place = [this] { return placeName({m_column, m_row}); };
     std::string text;
     if (m_type == "s") {
       if (m_value.empty()) return;
       const std::uint64_t index = countAttribute(m_value.c_str(), 0, "");
       if (index >= m_strings.size())
-        throw Fault("cell " + place + " names shared string " + m_value +
+        throw Fault("cell " + place() + " names shared string " + m_value +
                     ", but the workbook has " +
                     std::to_string(m_strings.size()));
       text = m_strings.at(index);
@@ -325,14 +325,15 @@ class SheetCells : public XmlHandler {
         try {
           text = generalNumber(m_value);
         } catch (const Fault& fault) {
-          throw Fault("cell " + place + ": " + fault.what());
+          throw Fault("cell " + place() + ": " + fault.what());
         }
       }
     } else {
-      throw Fault("cell " + place + " has the unknown type \"" + m_type + "\"");
+      throw Fault("cell " + place() + " has the unknown type \"" + m_type +
+                  "\"");
     }
     if (text.empty() && m_formula && m_value.empty() && m_type != "inlineStr")
-      throw Fault("cell " + place +
+      throw Fault("cell " + place() +
                   " holds a formula whose value was never saved (the "
                   "program that wrote the workbook does not compute "
                   "formulas); open it in a spreadsheet program and save it");

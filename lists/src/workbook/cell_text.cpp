@@ -19,8 +19,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Reads "AB12", or "$AB$12", from ref[begin..end).
 CellPlace parsePlace(const std::string& ref, std::size_t begin,
                      std::size_t end) {
-  const std::string quoted =
-      "the cell reference \"" + ref.substr(begin, end - begin) + "\"";
+  const auto quoted = [&] {
+    return "the cell reference \"" + ref.substr(begin, end - begin) + "\"";
+  };
   // Saturating: a long run of letters or digits stays past the limit.
   const auto grow = [](std::uint64_t value, unsigned base, unsigned digit) {
     return value > kMaxRows ? value : value * base + digit;
@@ -37,9 +38,9 @@ CellPlace parsePlace(const std::string& ref, std::size_t begin,
   for (; pos < end && isDigit(ref[pos]); ++pos)
     row = grow(row, 10, static_cast<unsigned>(ref[pos] - '0'));
   if (noLetters || pos == digits || pos != end)
-    throw Fault(quoted + " is not a cell reference");
+    throw Fault(quoted() + " is not a cell reference");
   if (column > kMaxColumns || row > kMaxRows || row == 0)
-    throw Fault(quoted +
+    throw Fault(quoted() +
                 " lies outside a sheet (columns A to XFD, rows 1 to 1048576)");
   return {static_cast<std::uint32_t>(column), static_cast<std::uint32_t>(row)};
 }

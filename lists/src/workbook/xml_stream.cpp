@@ -14,8 +14,10 @@ namespace workbook {
 
 namespace {
 
-// Namespaced names come from expat as "URI<sep>local".
-constexpr char kSeparator = '\x01';
+// Names are matched without their prefix ("x:c" is "c"): workbooks of one
+// kind use one namespace for the names read, and expat's namespace
+// processing would cost a good part of the parse.
+constexpr char kSeparator = ':';
 
 // Workbook parts nest a dozen levels deep; rich text in a cell a few more.
 constexpr int kMaxDepth = 256;
@@ -38,7 +40,7 @@ class Session {
   Session(XmlHandler& handler, const std::string& entry)
       : m_handler(handler),
         m_entry(entry),
-        m_parser(XML_ParserCreateNS(nullptr, kSeparator)) {
+        m_parser(XML_ParserCreate(nullptr)) {
     if (!m_parser) throw std::bad_alloc();
     XML_Parser parser = m_parser.get();
     XML_SetUserData(parser, this);
