@@ -44,6 +44,9 @@ cmake --build "$build" -j 8
 # open, and each test would pay for a server start.
 WINEPREFIX=$(mktemp -d /tmp/ruvo-wine.XXXXXX)
 export WINEPREFIX WINEDEBUG=-all
+# Wine reads the arguments it is given and the names of files on the disk
+# in the locale's character set: UTF-8, as the tests' non-ASCII names are.
+export LC_ALL=C.UTF-8
 trap 'wineserver -k || true; wineserver -w || true; rm -rf "$WINEPREFIX"' EXIT
 wineserver -p </dev/null >/dev/null 2>&1
 wineboot -i </dev/null >/dev/null 2>&1

@@ -1,12 +1,15 @@
 // libFuzzer target for reading tag lists: any bytes are either refused with
 // a DataError or read; what is read, written as a list and read again, must
-// give the same tags. The first byte chooses the format and the encoding.
+// give the same tags. The first two bytes choose the reading options (the
+// format, the encoding, the separator, the header, rows to skip and the
+// columns) and the list written.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "OvTagArray.h"
 #include "ruvo_lists/errors.h"
@@ -31,27 +34,61 @@ bool sameTexts(OvTagArray& a, OvTagArray& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   using namespace ruvo_lists;
-  if (size == 0) return 0;
-  const ListFormat format = data[0] & 1 ? ListFormat::kCsv : ListFormat::kTsv;
-  const Encoding encoding = (data[0] >> 1) % 3 == 0   ? Encoding::kUtf8
-                            : (data[0] >> 1) % 3 == 1 ? Encoding::kCp1252
-                                                      : Encoding::kLatin1;
-  std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (size < 2) return 0;
+  static const Encoding kEncodings[] = {Encoding::kUtf8, Encoding::kCp1252,
+                                        Encoding::kLatin1, Encoding::kUtf16Le};
+  static const char kSeparators[] = {0, ',', ';', '|', '\t'};
+  static const std::vector<std::string> kColumns[] = {
+      {},
+      {"1", "2", "3"},
+      {"C", "A", "B"},
+      {"units", "Model name", "2"},
+      {"B", "B", "A"}};
+  ListOptions options;
+  options.format = data[0] & 1 ? ListFormat::kCsv : ListFormat::kTsv;
+  options.encoding = kEncodings[(data[0] >> 1) % 4];
+  if (const char separator = kSeparators[(data[0] >> 3) % 5])
+    options.delimiter = separator;
+  options.header = (data[1] & 1) == 0;
+  options.skipRows = (data[1] >> 1) % 4;
+  options.columns = kColumns[(data[1] >> 3) % 5];
+  if (!options.header && options.columns.size() == 3 &&
+      options.columns[1] == "Model name")
+    options.columns.clear();  // names need a header
+
+  ListWriting writing;
+  writing.format = *options.format;
+  writing.encoding = kEncodings[(data[0] >> 6) % 4];
+  writing.bom = writing.encoding == Encoding::kUtf8 && (data[1] & 0x80);
+  writing.delimiter = options.delimiter;
+
+  std::string bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
   TagList first;
   try {
-    first = readTagList("fuzz", std::move(bytes), format, encoding, true);
+    first = readTagList("fuzz", std::move(bytes), options, true);
   } catch (const DataError&) {
     return 0;
   }
   if (first.lines.size() != static_cast<std::size_t>(first.tags.GetTagCount()))
     std::abort();
 
-  // Every text read is UTF-8, so it can be written, and must read back.
+  // Every text read is UTF-8, so it can be written, and must read back,
+  // unless the encoding written cannot hold one of its characters.
   makeListable("fuzz", first.tags, Encoding::kUtf8);
   std::ostringstream out;
-  writeTagList(out, first.tags, format, (data[0] & 8) != 0);
-  TagList second =
-      readTagList("again", out.str(), format, Encoding::kUtf8, false);
+  try {
+    writeTagList(out, first.tags, writing, "fuzz");
+  } catch (const DataError&) {
+    if (writing.encoding == Encoding::kUtf8 ||
+        writing.encoding == Encoding::kUtf16Le)
+      std::abort();
+    return 0;
+  }
+  ListOptions again;
+  again.format = writing.format;
+  again.encoding = writing.encoding;
+  again.delimiter = writing.delimiter;
+  TagList second = readTagList("again", out.str(), again, false);
   if (!sameTexts(first.tags, second.tags)) std::abort();
   return 0;
 }

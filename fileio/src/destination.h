@@ -23,6 +23,7 @@ enum class Step {
   kReplace,    // putting the new file in place of the old one
   kReadOnly,   // the old file is write-protected
   kDirectory,  // the path names a folder
+  kName,       // the name itself can name no file
 };
 
 // The FileError for `step` of writing `path` failing with `cause`; `folder`

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "destination.h"
+#include "ruvo_fileio/path.h"
 #include "ruvo_fileio/write_file.h"
 
 namespace ruvo_fileio {
@@ -18,7 +19,7 @@ FileError::FileError(const std::string& path, const std::string& problem,
                      std::error_code cause)
     : std::system_error(cause),
       m_texts(std::make_shared<const Texts>(
-          Texts{path, problem, path + ": " + problem})) {}
+          Texts{path, problem, shownName(path) + ": " + problem})) {}
 
 const char* FileError::what() const noexcept { return m_texts->what.c_str(); }
 const std::string& FileError::path() const noexcept { return m_texts->path; }
@@ -63,6 +64,14 @@ std::string explain(Step step, std::error_code cause,
   const std::error_condition is = cause.default_error_condition();
   if (step == Step::kReadOnly)
     return "you may not write to it; make it writable or write another file";
+  if (step == Step::kName) {
+    if (is == errc::invalid_argument)
+      return "the name holds a NUL byte, which no file name can hold; "
+             "remove it";
+    if (is == errc::no_such_file_or_directory)
+      return "the name is empty; name a file";
+    return "the name ends in a separator, so it names a folder; name a file";
+  }
   if (is == errc::filename_too_long)
     return "the name is longer than the file system allows; choose a "
            "shorter name";

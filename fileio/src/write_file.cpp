@@ -1,10 +1,12 @@
 // writeFile(): the stream the caller writes to, on a platform Destination.
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <streambuf>
 #include <system_error>
 
 #include "destination.h"
+#include "ruvo_fileio/path.h"
 #include "ruvo_fileio/write_file.h"
 
 namespace ruvo_fileio {
@@ -74,15 +76,51 @@ class DestinationBuffer : public std::streambuf {
   char m_buffer[1 << 16];
 };
 
+// Refuses, as the system would not say, a name that can name no file: one
+// holding a NUL (the system would stop reading it there and write another
+// file), an empty one, and one that ends in a separator, which names a
+// folder.
+void checkName(const std::string& path) {
+  using detail::Step;
+  if (holdsNul(path))
+    detail::fail(path, Step::kName,
+                 std::make_error_code(std::errc::invalid_argument));
+  if (path.empty())
+    detail::fail(path, Step::kName,
+                 std::make_error_code(std::errc::no_such_file_or_directory));
+  const std::filesystem::path name = pathOf(path);
+  if (name.has_filename()) return;
+  std::error_code ignored;
+  const std::filesystem::file_status found =
+      std::filesystem::status(name.parent_path(), ignored);
+  if (std::filesystem::is_directory(found))
+    detail::fail(path, Step::kDirectory,
+                 std::make_error_code(std::errc::is_a_directory));
+  if (std::filesystem::exists(found))
+    detail::fail(path, Step::kFind,
+                 std::make_error_code(std::errc::not_a_directory));
+  detail::fail(path, Step::kName,
+               std::make_error_code(std::errc::is_a_directory));
+}
+
 }  // namespace
 
 void writeFile(const std::string& path,
                const std::function<void(std::ostream&)>& write) {
+  checkName(path);
   const std::unique_ptr<detail::Destination> destination =
       detail::openDestination(path);
   DestinationBuffer buffer(*destination);
   std::ostream stream(&buffer);
-  write(stream);
+  try {
+    write(stream);
+  } catch (...) {
+    // A writer that meets a refused write mostly throws in turn, in words
+    // that cannot know the cause; the refusal is what went wrong.
+    if (buffer.failure())
+      detail::fail(path, detail::Step::kWrite, buffer.failure());
+    throw;
+  }
   try {
     stream.flush();  // the stream's own flush swallows a throw
     buffer.pubsync();

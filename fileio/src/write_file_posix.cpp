@@ -8,20 +8,19 @@
 // process leaves nothing behind: an unnamed file vanishes with it. Where
 // O_TMPFILE is missing the new file has a unique name from the start
 // (O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600 while an old file's bytes are to be
-// protected), and a signal that would end the process removes it first.
+// protected), and a signal that would end the process removes it first
+// (removal_on_signal.h).
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstring>
-#include <mutex>
+#include <memory>
 #include <string>
 
 #include "destination.h"
+#include "removal_on_signal.h"
 
 namespace ruvo_fileio {
 namespace detail {
@@ -57,88 +56,6 @@ int syncFile(int fd) {
 void closeQuietly(int fd) {
   if (fd >= 0) ::close(fd);
 }
-
-// --- names left on the disk if a signal ends the process ---------------------
-
-// Named new files, removed by the handler of a signal that would end the
-// process. Only async-signal-safe work happens in the handler: it reads
-// slots that are complete before `used` is set.
-constexpr int kSlots = 32;
-struct Pending {
-  std::atomic<bool> used{false};
-  char path[PATH_MAX];
-};
-Pending g_pending[kSlots];
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-
-extern "C" void removePendingAndDie(int signal) {
-  for (Pending& slot : g_pending)
-    if (slot.used.load(std::memory_order_acquire)) ::unlink(slot.path);
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);  // delivered with the default action once we return
-}
-
-// Installs the handler for every signal the process has left at its default
-// action; a program with handlers of its own (Python) keeps them.
-void installHandlers() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (int signal : kSignals) {
-      struct sigaction current;
-      if (::sigaction(signal, nullptr, &current) != 0) continue;
-      if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL) {
-        struct sigaction ours = {};
-        ours.sa_handler = removePendingAndDie;
-        sigemptyset(&ours.sa_mask);
-        ::sigaction(signal, &ours, nullptr);
-      }
-    }
-  });
-}
-
-// Registers an absolute `path` to remove on a signal; returns the slot or
-// -1 when it cannot be kept (all slots busy, or too long).
-int keepPending(const std::string& path) {
-  if (path.empty() || path[0] != '/' || path.size() >= PATH_MAX) return -1;
-  installHandlers();
-  static std::mutex claim;
-  const std::lock_guard<std::mutex> lock(claim);
-  for (int i = 0; i < kSlots; ++i) {
-    Pending& slot = g_pending[i];
-    if (slot.used.load(std::memory_order_relaxed)) continue;
-    std::memcpy(slot.path, path.c_str(), path.size() + 1);
-    slot.used.store(true, std::memory_order_release);
-    return i;
-  }
-  return -1;
-}
-
-void forgetPending(int slot) {
-  if (slot >= 0) g_pending[slot].used.store(false, std::memory_order_release);
-}
-
-// Holds back, on this thread, the signals that remove pending files, so that
-// a file is opened and registered as one step: registered before the open,
-// a name that turned out to exist would be someone else's file, and the
-// handler would remove it.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : kSignals) sigaddset(&held, signal);
-    m_held = ::pthread_sigmask(SIG_BLOCK, &held, &m_before) == 0;
-  }
-  ~SignalsHeld() {
-    if (m_held) ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
-  }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t m_before;
-  bool m_held = false;
-};
 
 // --- the file a path names ---------------------------------------------------
 
@@ -308,7 +225,7 @@ class Replacement : public Destination {
     closeQuietly(m_fd);
     if (!m_pendingName.empty())
       ::unlinkat(m_folderFd, m_pendingName.c_str(), 0);
-    forgetPending(m_slot);
+    m_removal.reset();
     closeQuietly(m_folderFd);
   }
 
@@ -330,8 +247,7 @@ class Replacement : public Destination {
                    m_name.c_str()) != 0)
       fail(m_path, Step::kReplace, lastError(), m_folder);
     m_pendingName.clear();
-    forgetPending(m_slot);
-    m_slot = -1;
+    m_removal.reset();
     closeQuietly(m_fd);  // synced already: close has nothing left to tell
     m_fd = -1;
     // The rename lasts only once the folder is on the disk. Like SQLite, a
@@ -354,18 +270,19 @@ class Replacement : public Destination {
         fail(m_path, creating(), lastError(), m_folder);
     }
 #endif
+    m_removal = std::make_unique<RemovalOnSignal>();
     for (int attempt = 0;; ++attempt) {
       const std::string name = newName();
-      installHandlers();
-      const SignalsHeld held;
+      m_removal->reserve(absolute(name));
       m_fd =
           ::openat(m_folderFd, name.c_str(),
                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
       if (m_fd >= 0) {
-        m_slot = keepPending(absolute(name));
+        m_removal->own();
         m_pendingName = name;
         return;
       }
+      m_removal->forget();
       const std::error_code cause = lastError();
       if (cause.value() != EEXIST || attempt == 100)
         fail(m_path, creating(), cause, m_folder);
@@ -423,7 +340,8 @@ class Replacement : public Destination {
   int m_folderFd = -1;
   int m_fd = -1;
   std::string m_pendingName;  // the new file's name, while it has one
-  int m_slot = -1;
+  // Only for a file named from the start, from its creation to its rename.
+  std::unique_ptr<RemovalOnSignal> m_removal;
 };
 
 }  // namespace

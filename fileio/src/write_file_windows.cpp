@@ -4,7 +4,8 @@
 // exclusively, flushed with FlushFileBuffers, and put in place with
 // ReplaceFileW (which keeps the old file's security descriptor and
 // attributes) or, for a new file, MoveFileExW with write-through. A device
-// or a pipe (CON, NUL, \\.\pipe\...) is written in place.
+// or a pipe (CON, NUL, \\.\pipe\...) is written in place. Every name goes
+// to the system as UTF-16, made from the caller's UTF-8.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "destination.h"
+#include "ruvo_fileio/path.h"
 
 namespace fs = std::filesystem;
 
@@ -111,11 +113,11 @@ class Replacement : public Destination {
       }
       const DWORD error = ::GetLastError();
       if (error == ERROR_PATH_NOT_FOUND)
-        fail(m_path, Step::kFolder, cause(error), m_folder.string());
+        fail(m_path, Step::kFolder, cause(error), m_folder.u8string());
       if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) ||
           attempt == 100)
         fail(m_path, m_replacing ? Step::kCreate : Step::kCreateNew,
-             cause(error), m_folder.string());
+             cause(error), m_folder.u8string());
     }
   }
 
@@ -125,10 +127,10 @@ class Replacement : public Destination {
 
   void commit() override {
     if (!::FlushFileBuffers(m_handle))
-      fail(m_path, Step::kSync, lastError(), m_folder.string());
+      fail(m_path, Step::kSync, lastError(), m_folder.u8string());
     const BOOL closed = ::CloseHandle(m_handle);
     m_handle = INVALID_HANDLE_VALUE;
-    if (!closed) fail(m_path, Step::kWrite, lastError(), m_folder.string());
+    if (!closed) fail(m_path, Step::kWrite, lastError(), m_folder.u8string());
 
     const std::wstring target = m_target.wstring();
     BOOL replaced = FALSE;
@@ -147,7 +149,7 @@ class Replacement : public Destination {
       if (!replaced) error = ::GetLastError();
     }
     if (!replaced)
-      fail(m_path, Step::kReplace, cause(error), m_folder.string());
+      fail(m_path, Step::kReplace, cause(error), m_folder.u8string());
     m_temporary.clear();
   }
 
@@ -165,7 +167,7 @@ class Replacement : public Destination {
 unsigned long processId() { return ::GetCurrentProcessId(); }
 
 std::unique_ptr<Destination> openDestination(const std::string& path) {
-  const fs::path target(path);
+  const fs::path target = pathOf(path);
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
   const DWORD missing = attributes == INVALID_FILE_ATTRIBUTES
                             ? ::GetLastError()
@@ -176,7 +178,7 @@ std::unique_ptr<Destination> openDestination(const std::string& path) {
     if (above != INVALID_FILE_ATTRIBUTES && !(above & FILE_ATTRIBUTE_DIRECTORY))
       fail(path, Step::kFind, std::make_error_code(std::errc::not_a_directory));
     fail(path, Step::kFolder, cause(missing),
-         folder.empty() ? "." : folder.string());
+         folder.empty() ? "." : folder.u8string());
   }
   if (missing == ERROR_SUCCESS && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     fail(path, Step::kDirectory,

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ruvo_lists/line_ends.h"
+
 // A reader of our own rather than libcsv: libcsv is not built for the
 // MinGW target, it does not say on which line a record begins, and its
 // defaults trim spaces and accept stray quotes, where texts must stay byte
@@ -28,11 +30,9 @@ RecordReader::RecordReader(std::string& text, char separator, bool quoting)
 }
 
 void RecordReader::countLineEnds(std::size_t from, std::size_t to) {
-  for (std::size_t i = from; i < to; ++i) {
-    const char c = m_text[i];
-    if (c == '\n' || (c == '\r' && (i + 1 >= m_size || m_text[i + 1] != '\n')))
+  for (std::size_t i = from; i < to; ++i)
+    if (endsLine(byteAt(m_text, i), i + 1 < m_size ? byteAt(m_text, i + 1) : 0))
       ++m_line;
-  }
 }
 
 // The field whose opening quote is at m_pos, unquoted over its own bytes
@@ -61,6 +61,14 @@ Field RecordReader::quotedField(std::size_t fieldIndex) {
       (m_text[m_pos] == '\0' || !m_stops[byteAt(m_text, m_pos)]))
     throw RecordFault{RecordFault::kTextAfterQuote, m_recordLine, fieldIndex};
   return Field{m_text + start, out - start, true};
+}
+
+void RecordReader::skipLine() {
+  while (m_pos < m_size && m_text[m_pos] != '\n' && m_text[m_pos] != '\r')
+    ++m_pos;
+  if (m_pos < m_size && m_text[m_pos] == '\r') ++m_pos;
+  if (m_pos < m_size && m_text[m_pos] == '\n') ++m_pos;
+  ++m_line;
 }
 
 bool RecordReader::next(std::vector<Field>& fields) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "ruvo_fileio/path.h"
 #include "ruvo_fileio/write_file.h"
 #include "ruvo_lists/errors.h"
 
@@ -43,6 +44,8 @@ void writeTo(std::ostream& out, const std::string& name,
              const std::function<void(std::ostream&)>& write) {
   try {
     write(out);
+  } catch (const DataError&) {
+    throw;  // a refusal of what is written, which names its own file
   } catch (const std::exception& failure) {
     throw DataError(name, std::string("cannot write it: ") + failure.what());
   }
@@ -53,20 +56,26 @@ void writeTo(std::ostream& out, const std::string& name,
 }  // namespace
 
 std::string inputName(const std::string& path) {
-  return path == "-" ? "standard input" : path;
+  return path == "-" ? "standard input" : ruvo_fileio::shownName(path);
 }
 
 std::string outputName(const std::string& path) {
-  return path == "-" ? "standard output" : path;
+  return path == "-" ? "standard output" : ruvo_fileio::shownName(path);
 }
 
 void openInput(const std::string& path, std::ifstream& in) {
+  const std::string name = ruvo_fileio::shownName(path);
+  if (ruvo_fileio::holdsNul(path))
+    throw DataError(name,
+                    "cannot open it: the name holds a NUL byte, which no "
+                    "file name can hold");
+  const fs::path file = ruvo_fileio::pathOf(path);
   std::error_code ec;
-  if (fs::is_directory(path, ec))
-    throw DataError(path, "cannot read it: it is a directory");
+  if (fs::is_directory(file, ec))
+    throw DataError(name, "cannot read it: it is a directory");
   errno = 0;
-  in.open(path, std::ios::binary);
-  if (!in) throw DataError(path, "cannot open it: " + systemReason());
+  in.open(file, std::ios::binary);
+  if (!in) throw DataError(name, "cannot open it: " + systemReason());
 }
 
 std::string readInput(const std::string& path) {
@@ -76,11 +85,27 @@ std::string readInput(const std::string& path) {
   std::string bytes;
   // Sized once: growing by doubling would touch twice the file's size.
   std::error_code ec;
-  const std::uintmax_t size = fs::file_size(path, ec);
+  const std::uintmax_t size = fs::file_size(ruvo_fileio::pathOf(path), ec);
   if (!ec && size < bytes.max_size())
     bytes.reserve(static_cast<std::size_t>(size));
-  readAll(in, path, bytes);
+  readAll(in, inputName(path), bytes);
   return bytes;
+}
+
+void refuseOutputOverInput(const std::string& output,
+                           const std::vector<std::string>& inputs) {
+  if (output == "-") return;
+  for (const std::string& input : inputs) {
+    if (input == "-" || input.empty()) continue;
+    // Device and inode (file index on Windows) decide; a name that does
+    // not exist yet is no input's.
+    std::error_code ec;
+    if (input == output || fs::equivalent(ruvo_fileio::pathOf(input),
+                                          ruvo_fileio::pathOf(output), ec))
+      throw DataError(outputName(output),
+                      "cannot write it: it is the input " + inputName(input) +
+                          ", which would be lost; give another output");
+  }
 }
 
 void writeOutput(const std::string& path,
@@ -94,6 +119,8 @@ void writeOutput(const std::string& path,
     ruvo_fileio::writeFile(path, [&](std::ostream& out) {
       try {
         write(out);
+      } catch (const DataError&) {
+        throw;
       } catch (const std::exception& failure) {
         throw DataError(name,
                         std::string("cannot write it: ") + failure.what());

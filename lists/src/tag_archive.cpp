@@ -1,5 +1,6 @@
 #include "ruvo_lists/tag_archive.h"
 
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -8,14 +9,55 @@
 #include "OvRTArchive.h"
 #include "OvTagArrayLoad.h"
 #include "ruvo_fileio/memory_read_buf.h"
+#include "ruvo_fileio/path.h"
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/files.h"
+#include "ruvo_lists/tag_list.h"
+#include "ruvo_lists/tag_source.h"
+#include "ruvo_lists/workbook.h"
 
 namespace ruvo_lists {
 
 namespace {
 
 const char kDamaged[] = "damaged tag archive: ";
+
+// What a file whose header is no archive's is instead, from its first
+// bytes and its name: a workbook, or a text (a list, most likely), or ""
+// when it may be an archive whose first bytes are damaged. An archive's
+// header holds NUL bytes; a text has none, unless it is UTF-16.
+std::string whatItIs(const std::string& name, const std::string& head) {
+  WorkbookKind kind = workbookKindOf(head);
+  if (kind == WorkbookKind::kNone && !looksLikeTagArchive(head)) {
+    if (hasSuffix(name, ".xlsx")) kind = WorkbookKind::kXlsx;
+    if (hasSuffix(name, ".ods")) kind = WorkbookKind::kOds;
+    if (hasSuffix(name, ".xls")) kind = WorkbookKind::kXls;
+  }
+  if (kind != WorkbookKind::kNone)
+    return std::string("is ") + workbookKindName(kind) +
+           ", not a tag archive: 'ruvo_tagtool import' it into an archive "
+           "first";
+  const bool utf16 = head.compare(0, 2, "\xFF\xFE") == 0 ||
+                     head.compare(0, 2, "\xFE\xFF") == 0;
+  // Byte 89 starts an archive's signature and never UTF-8 text: a file cut
+  // short inside the signature is still a damaged archive.
+  if (head.empty() || head[0] == '\x89' || head.compare(0, 4, "RVTA") == 0 ||
+      (!utf16 && head.find('\0') != std::string::npos))
+    return "";
+  return "is a text file, not a tag archive: if it is a list of tags, "
+         "'ruvo_tagtool import' it into an archive first";
+}
+
+// The first bytes of the file at `path`, when it is a regular file.
+std::string headOf(const std::string& path) {
+  const std::filesystem::path file = ruvo_fileio::pathOf(path);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return "";
+  std::ifstream in(file, std::ios::binary);
+  char bytes[4096];
+  in.read(bytes, sizeof bytes);
+  return std::string(bytes, static_cast<std::size_t>(in.gcount()));
+}
 
 // The bytes from where `in` stands to its end, read through where it
 // cannot seek.
@@ -35,7 +77,10 @@ std::size_t bytesLeft(std::istream& in) {
   return count;
 }
 
-LoadedArchive load(const std::string& name, std::istream& in) {
+// `head()` gives the file's first bytes, read only when its header is
+// refused.
+template <typename Head>
+LoadedArchive load(const std::string& name, std::istream& in, Head head) {
   LoadedArchive loaded;
   OvTagArrayLoadReport report;
   try {
@@ -44,6 +89,8 @@ LoadedArchive load(const std::string& name, std::istream& in) {
     OvRTArchive archive(in);
     report = OvLoadTagArray(archive, loaded.tags);
   } catch (const OvRTArchiveError& error) {  // the header
+    const std::string other = whatItIs(name, head());
+    if (!other.empty()) throw DataError(name, other);
     throw DataError(name, kDamaged + std::string(error.what()));
   }
   if (!report.loaded) throw DataError(name, kDamaged + report.error);
@@ -65,14 +112,14 @@ LoadedArchive loadTagArchiveFile(const std::string& path) {
   }
   std::ifstream in;
   openInput(path, in);
-  return load(name, in);
+  return load(name, in, [&path] { return headOf(path); });
 }
 
 LoadedArchive loadTagArchive(const std::string& name,
                              const std::string& bytes) {
   ruvo_fileio::MemoryReadBuf held(bytes.data(), bytes.size());
   std::istream in(&held);
-  return load(name, in);
+  return load(name, in, [&bytes] { return bytes.substr(0, 4096); });
 }
 
 void storeTagArchive(const std::string& path, OvTagArray& tags) {

@@ -6,50 +6,24 @@
 #include <cstdint>
 #include <cstring>
 
+#include "row_rules.h"
 #include "ruvo_lists/delimited_text.h"
 #include "ruvo_lists/errors.h"
-#include "ruvo_lists/tag_texts.h"
+#include "ruvo_lists/line_ends.h"
+#include "ruvo_lists/workbook.h"
 
 namespace ruvo_lists {
 
 namespace {
 
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+// How far into a text list the separator is looked for: the rows skipped,
+// the header, and the rows a header may be found in after a refused one.
+constexpr std::size_t kSearchedRows = 21;
 
-// The tag columns in the order of OvTag's texts: how a header names each
-// (compared in lower case) and how messages speak of it.
-const char* const kHeaderNames[3] = {"model name", "dcs name", "units"};
-const char* const kShownNames[3] = {"Model name", "DCS name", "Units"};
-
-bool isEmpty(const Field& field) { return !field.quoted && field.size == 0; }
-
-// A row of empty cells, or a line of nothing but spaces.
-bool isBlankRow(const std::vector<Field>& fields) {
-  if (fields.size() == 1 && !fields[0].quoted)
-    return std::strspn(fields[0].text, " \t") == fields[0].size;
-  for (const Field& field : fields)
-    if (!isEmpty(field)) return false;
-  return true;
-}
-
-std::string lowercaseTrimmed(const Field& field) {
-  std::size_t begin = 0, end = field.size;
-  while (begin < end && (field.text[begin] == ' ' || field.text[begin] == '\t'))
-    ++begin;
-  while (end > begin &&
-         (field.text[end - 1] == ' ' || field.text[end - 1] == '\t'))
-    --end;
-  std::string text(field.text + begin, end - begin);
+std::string lowercase(std::string text) {
   for (char& c : text)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-std::size_t headerColumn(const Field& field) {
-  const std::string text = lowercaseTrimmed(field);
-  for (std::size_t k = 0; k < 3; ++k)
-    if (text == kHeaderNames[k]) return k;
-  return kNone;
 }
 
 // A list whose first non-blank line starts "Name:<TAB>" is a dump.
@@ -64,186 +38,149 @@ bool isDump(const std::string& text) {
   return false;
 }
 
-class ListReader {
- public:
-  // `base`: the start of the text being read, from which texts are
-  // counted. `mayHoldNul`: whether the text holds a NUL anywhere; if not,
-  // no field need be searched for one.
-  ListReader(const std::string& name, const char* base, char separator,
-             bool dump, bool mayHoldNul)
-      : m_name(name),
-        m_base(base),
-        m_separator(separator),
-        m_dump(dump),
-        m_mayHoldNul(mayHoldNul) {}
+// The separator a first line "sep=C" names (as Excel writes and reads
+// it), or 0 when the text has no such line.
+char sepLine(const std::string& text) {
+  if (text.size() < 5 || text.compare(0, 4, "sep=") != 0) return 0;
+  const char c = text[4];
+  if (c == '"' || c == '\r' || c == '\n' || c == '\0') return 0;
+  if (text.size() > 5 && text[5] != '\r' && text[5] != '\n') return 0;
+  return c;
+}
 
-  // Reads every record of `reader` into `texts` (the offsets of three a
-  // tag) and, unless it is null, `lines`.
-  void read(RecordReader& reader, std::vector<std::uint32_t>& texts,
-            std::vector<std::size_t>* lines) {
-    std::vector<Field> fields;
-    try {
-      while (reader.next(fields)) {
-        const std::size_t line = reader.line();
-        if (!m_columnsKnown) {
-          if (isBlankRow(fields)) continue;
-          m_columnsKnown = true;
-          if (!m_dump && readHeader(fields, line)) continue;
-        }
-        if (isBlank(fields)) continue;
-        if (texts.size() / 3 == static_cast<std::size_t>(INT_MAX))
-          throw DataError(where(line), "one tag more than an array can hold");
-        addTag(fields, line, texts);
-        if (lines) lines->push_back(line);
+// What the first rows of a text list say when split at `separator`.
+enum class Split { kNoHeader, kLaterHeader, kHeader };
+
+Split trySplit(const std::string& prefix, char separator,
+               const ListOptions& options) {
+  std::string copy = prefix;  // the reader unquotes in place
+  RecordReader reader(copy, separator, true);
+  std::vector<Field> fields;
+  std::size_t header = SIZE_MAX;
+  try {
+    for (std::size_t index = 0; reader.next(fields); ++index) {
+      if (index < options.skipRows || isBlankRow(fields, true)) continue;
+      const bool yields =
+          resolveHeader(fields, options.columns, ListPlace::kLine)
+              .problem.empty();
+      if (header == SIZE_MAX) {
+        if (yields) return Split::kHeader;
+        header = index;
+      } else if (index - header >= kSearchedRows - 1) {
+        break;
+      } else if (yields) {
+        return Split::kLaterHeader;
       }
-    } catch (const RecordFault& fault) {
-      throw DataError(where(fault.line), faultText(fault));
+    }
+  } catch (const RecordFault&) {  // a record cut short by the prefix's end
+  }
+  return Split::kNoHeader;
+}
+
+// The separator of a text list no option or "sep=" line names: that of
+// the format, unless the header yields the columns only when split at a
+// comma, a semicolon or a tab (as the lists saved where the decimal sign
+// is a comma are split at semicolons).
+char foundSeparator(const std::string& text, char preferred,
+                    const ListOptions& options) {
+  if (!options.header) return preferred;
+  std::size_t end = 0, lines = 0;
+  const std::size_t wanted = options.skipRows + kSearchedRows + 1;
+  for (; end < text.size() && lines < wanted; ++end)
+    if (endsLine(static_cast<unsigned char>(text[end]),
+                 end + 1 < text.size()
+                     ? static_cast<unsigned char>(text[end + 1])
+                     : 0))
+      ++lines;
+  const std::string prefix = text.substr(0, end);
+  const char candidates[] = {preferred, ',', ';', '\t'};
+  char later = 0;
+  for (std::size_t i = 0; i < sizeof candidates; ++i) {
+    const char separator = candidates[i];
+    if (i > 0 && separator == preferred) continue;
+    const Split split = trySplit(prefix, separator, options);
+    if (split == Split::kHeader) return separator;
+    if (split == Split::kLaterHeader && !later) later = separator;
+  }
+  return later ? later : preferred;
+}
+
+std::string faultText(const RowRules& rules, const RecordFault& fault) {
+  const std::string column = rules.columnName(fault.field);
+  if (fault.kind == RecordFault::kUnclosedQuote)
+    return "the quote that opens " + column +
+           " is never closed (a quote inside a quoted field is written "
+           "\"\")";
+  return "text follows the closing quote of " + column +
+         " (a quote inside a quoted field is written \"\")";
+}
+
+// Where the texts of the tags read are kept until the array is built:
+// offsets into one block, three a tag, rather than strings of their own.
+struct TagTexts {
+  const std::string& name;
+  std::vector<std::uint32_t> offsets;
+  std::vector<std::size_t>* lines;
+
+  void add(const std::array<std::uint32_t, 3>& tag, const ListPlace& place) {
+    if (offsets.size() / 3 == static_cast<std::size_t>(INT_MAX))
+      throw DataError(name, place, "one tag more than an array can hold");
+    offsets.insert(offsets.end(), tag.begin(), tag.end());
+    if (lines) lines->push_back(place.line);
+  }
+
+  void build(const char* base, OvTagArray& tags) const {
+    const std::size_t count = offsets.size() / 3;
+    tags.SetTagCount(static_cast<int>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+      OvTag& tag = tags[static_cast<int>(i)];
+      tag.SetModelName(base + offsets[3 * i]);
+      tag.SetDCSName(base + offsets[3 * i + 1]);
+      tag.SetUnits(base + offsets[3 * i + 2]);
     }
   }
-
- private:
-  std::string where(std::size_t line) const {
-    return m_name + ": line " + std::to_string(line);
-  }
-
-  // How messages name column `index` (from 0).
-  std::string columnName(std::size_t index) const {
-    // Until a header says otherwise, the first three columns are the tag's.
-    for (std::size_t k = 0; k < 3; ++k)
-      if (!m_dump && m_columns[k] == index) return kTextNames[k];
-    std::string name = "column " + std::to_string(index + 1);
-    if (index < m_header.size() && !m_header[index].empty())
-      name += " (\"" + m_header[index] + "\")";
-    return name;
-  }
-
-  // When a row of one cell looks separated by something else, says so.
-  std::string separatorHint(const std::vector<Field>& fields) const {
-    if (fields.size() != 1 || m_dump) return "";
-    const Field& only = fields[0];
-    auto holds = [&only](char c) {
-      return std::memchr(only.text, c, only.size) != nullptr;
-    };
-    if (m_separator == ',' && holds('\t'))
-      return " (it holds tabs: give --format tsv for tab-separated text)";
-    if (m_separator == '\t' && holds(','))
-      return " (it holds commas: give --format csv, or name the list .csv)";
-    if (holds(';'))
-      return " (it holds semicolons, which do not separate fields here: "
-             "save the list with commas or tabs)";
-    return "";
-  }
-
-  std::string faultText(const RecordFault& fault) const {
-    const std::string column = columnName(fault.field);
-    if (fault.kind == RecordFault::kUnclosedQuote)
-      return "the quote that opens " + column +
-             " is never closed (a quote inside a quoted field is written "
-             "\"\")";
-    return "text follows the closing quote of " + column +
-           " (a quote inside a quoted field is written \"\")";
-  }
-
-  // A row whose tag columns are empty holds no tag, whatever its other
-  // columns hold. Without a header any other cell would be refused, so the
-  // whole row counts.
-  bool isBlank(const std::vector<Field>& fields) const {
-    if (isBlankRow(fields)) return true;
-    if (m_dump || m_header.empty()) return false;
-    for (std::size_t column : m_columns)
-      if (column < fields.size() && !isEmpty(fields[column])) return false;
-    return true;
-  }
-
-  // Takes `fields`, the first row that is not blank, as the header when it
-  // names any tag column; the header must then name each exactly once.
-  bool readHeader(const std::vector<Field>& fields, std::size_t line) {
-    std::array<std::size_t, 3> found = {kNone, kNone, kNone};
-    bool any = false;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      const std::size_t k = headerColumn(fields[i]);
-      if (k == kNone) continue;
-      any = true;
-      if (found[k] != kNone)
-        throw DataError(where(line), "the header names the column \"" +
-                                         std::string(kShownNames[k]) +
-                                         "\" twice (columns " +
-                                         std::to_string(found[k] + 1) +
-                                         " and " + std::to_string(i + 1) + ")");
-      found[k] = i;
-    }
-    if (!any) return false;
-    for (std::size_t k = 0; k < 3; ++k)
-      if (found[k] == kNone)
-        throw DataError(where(line),
-                        "the header has no column \"" +
-                            std::string(kShownNames[k]) +
-                            "\" (it needs \"Model name\", \"DCS name\" and "
-                            "\"Units\")");
-    // Kept to name columns in messages, which are one line each.
-    for (const Field& field : fields) {
-      std::string name(field.text, field.size);
-      for (char& c : name)
-        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-      m_header.push_back(std::move(name));
-    }
-    m_columns = found;
-    return true;
-  }
-
-  void addTag(const std::vector<Field>& fields, std::size_t line,
-              std::vector<std::uint32_t>& texts) {
-    if (m_dump) {
-      if (fields.size() != 6 || std::strcmp(fields[0].text, "Name:") != 0 ||
-          std::strcmp(fields[2].text, "DCS Name:") != 0 ||
-          std::strcmp(fields[4].text, "Units:") != 0)
-        throw DataError(where(line),
-                        "not a dump line (\"Name:<TAB>model<TAB>DCS "
-                        "Name:<TAB>dcs<TAB>Units:<TAB>units\")");
-      m_columns = {1, 3, 5};
-    } else if (m_header.empty()) {
-      std::size_t count = fields.size();
-      while (count > 3 && fields[count - 1].size == 0) --count;
-      if (count > 3)
-        throw DataError(where(line),
-                        "has " + std::to_string(count) +
-                            " columns, not the three of model name, DCS name "
-                            "and units (with a header row naming them, other "
-                            "columns are ignored)");
-    }
-    for (std::size_t k = 0; k < 3; ++k) {
-      const std::size_t column = m_columns[k];
-      if (column >= fields.size())
-        throw DataError(where(line),
-                        "has " + std::to_string(fields.size()) +
-                            (fields.size() == 1 ? " column; " : " columns; ") +
-                            "no cell for " + kTextNames[k] +
-                            separatorHint(fields));
-      const Field& field = fields[column];
-      if (m_mayHoldNul && std::memchr(field.text, '\0', field.size))
-        throw DataError(where(line),
-                        std::string(kTextNames[k]) + kHolds[k] + " a NUL byte");
-      if (field.size > OvTagMaxTextLength)
-        throw DataError(where(line), std::string(kTextNames[k]) + kIs[k] + " " +
-                                         std::to_string(field.size) +
-                                         " bytes long; a tag text holds at "
-                                         "most " +
-                                         std::to_string(OvTagMaxTextLength));
-    }
-    for (std::size_t k = 0; k < 3; ++k)
-      texts.push_back(
-          static_cast<std::uint32_t>(fields[m_columns[k]].text - m_base));
-  }
-
-  const std::string& m_name;
-  const char* const m_base;
-  const char m_separator;
-  const bool m_dump;
-  const bool m_mayHoldNul;
-  bool m_columnsKnown = false;
-  std::array<std::size_t, 3> m_columns = {0, 1, 2};
-  std::vector<std::string> m_header;  // the header's cells, if it has one
 };
+
+void refuseLarge(const std::string& name, std::size_t size) {
+  if (size > UINT32_MAX)
+    throw DataError(name, "is " + std::to_string(size) +
+                              " bytes long; lists of 4 GiB or more are not "
+                              "read");
+}
+
+TagList readWorkbookList(const std::string& name, std::string&& bytes,
+                         WorkbookKind kind, const ListOptions& options,
+                         bool withLines) {
+  TagList list;
+  RowSource source;
+  source.unit = ListPlace::kRow;
+  source.spacesBlank = false;
+  source.shortRowsPadded = true;
+  RowRules rules(name, options, source);
+  TagTexts texts{name, {}, withLines ? &list.lines : nullptr};
+  std::string held;  // the tags' texts, each ended by a NUL
+  std::vector<Field> fields;
+  std::array<const Field*, 3> tag{};
+  readWorkbook(name, bytes, kind, options.sheet, [&](SheetRow& row) {
+    fields.clear();
+    for (const std::string& cell : row.cells)
+      fields.push_back(Field{cell.c_str(), cell.size(), false});
+    const std::size_t number = row.number;
+    if (!rules.row(fields, number, number > 0 ? number - 1 : 0, tag)) return;
+    std::array<std::uint32_t, 3> offsets;
+    for (std::size_t k = 0; k < 3; ++k) {
+      refuseLarge(name, held.size() + tag[k]->size + 1);
+      offsets[k] = static_cast<std::uint32_t>(held.size());
+      held.append(tag[k]->text, tag[k]->size);
+      held += '\0';
+    }
+    texts.add(offsets, ListPlace{ListPlace::kRow, number, 0});
+  });
+  rules.end();
+  std::string().swap(bytes);
+  texts.build(held.data(), list.tags);
+  return list;
+}
 
 }  // namespace
 
@@ -262,55 +199,126 @@ ListFormat listFormatFor(const std::string& path) {
 }
 
 ListFormat writtenFormatFor(const std::string& path) {
+  if (hasSuffix(path, ".xlsx")) return ListFormat::kXlsx;
   return hasSuffix(path, ".tsv") || hasSuffix(path, ".txt") ? ListFormat::kTsv
                                                             : ListFormat::kCsv;
 }
 
-ListFormat listFormatNamed(const std::string& name) {
+ListFormat listFormatNamed(const std::string& name, bool workbook) {
   if (name == "csv") return ListFormat::kCsv;
   if (name == "tsv") return ListFormat::kTsv;
-  throw UsageError("--format \"" + name + "\" is not one of csv, tsv");
+  if (workbook && name == "xlsx") return ListFormat::kXlsx;
+  throw UsageError("--format \"" + name + "\" is not one of csv, tsv" +
+                   (workbook ? ", xlsx" : ""));
+}
+
+char delimiterNamed(const std::string& name) {
+  // The names spare the shell's quoting of ";" and "|".
+  const std::string lower = lowercase(name);
+  if (name == "\t" || name == "\\t" || lower == "tab") return '\t';
+  if (name == "," || lower == "comma") return ',';
+  if (name == ";" || lower == "semicolon") return ';';
+  if (name == "|" || lower == "pipe") return '|';
+  throw UsageError("--delimiter \"" + name +
+                   "\" is not one of , ; | and tab (or comma, semicolon, "
+                   "pipe)");
+}
+
+std::vector<std::string> columnsNamed(const std::string& value) {
+  std::vector<std::string> entries;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = value.find(',', start);
+    std::string entry = value.substr(
+        start, comma == std::string::npos ? std::string::npos : comma - start);
+    const std::size_t first = entry.find_first_not_of(" \t");
+    const std::size_t last = entry.find_last_not_of(" \t");
+    entries.push_back(first == std::string::npos
+                          ? std::string()
+                          : entry.substr(first, last - first + 1));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  for (const std::string& entry : entries)
+    if (entries.size() != 3 || entry.empty())
+      throw UsageError("--columns \"" + value +
+                       "\" is not MODEL,DCS,UNITS: three columns, each a "
+                       "header name, a number from 1 or letters");
+  return entries;
 }
 
 TagList readTagList(const std::string& name, std::string&& bytes,
-                    ListFormat format, Encoding unmarked, bool withLines) {
-  std::string text = decodeList(name, std::move(bytes), unmarked);
-  const bool dump = format == ListFormat::kTsv && isDump(text);
-  const char separator = format == ListFormat::kCsv ? ',' : '\t';
+                    const ListOptions& options, bool withLines) {
+  checkListOptions(options);
+  WorkbookKind kind = workbookKindOf(bytes);
+  if (kind == WorkbookKind::kNone) {
+    if (hasSuffix(name, ".xlsx")) kind = WorkbookKind::kXlsx;
+    if (hasSuffix(name, ".ods")) kind = WorkbookKind::kOds;
+    if (hasSuffix(name, ".xls")) kind = WorkbookKind::kXls;
+  }
+  if (kind != WorkbookKind::kNone)
+    return readWorkbookList(name, std::move(bytes), kind, options, withLines);
+  if (!options.sheet.empty())
+    throw DataError(name,
+                    "--sheet names a sheet, but this is a text list, "
+                    "not a workbook");
+
+  std::string text = decodeList(name, std::move(bytes), options.encoding);
+  const ListFormat format = options.format.value_or(listFormatFor(name));
+  const char named = sepLine(text);
+  const bool dump = !options.delimiter && !named &&
+                    format == ListFormat::kTsv && isDump(text);
+  const char separator =
+      options.delimiter ? *options.delimiter
+      : named           ? named
+      : dump            ? '\t'
+             : foundSeparator(text, format == ListFormat::kCsv ? ',' : '\t',
+                              options);
 
   // The texts stay where they are in `text`, unquoted in place, until the
   // array is built: no second copy of the whole list, and 32-bit offsets
   // rather than pointers to them, as every page touched costs a fault.
-  if (text.size() > UINT32_MAX)
-    throw DataError(name, "is " + std::to_string(text.size()) +
-                              " bytes long; lists of 4 GiB or more are not "
-                              "read");
+  refuseLarge(name, text.size());
   TagList list;
-  std::vector<std::uint32_t> texts;
-  std::size_t rows = 1;  // at most one a line end
+  TagTexts texts{name, {}, withLines ? &list.lines : nullptr};
+  // Room for a row a LF, as most lists end their rows: only a hint, since
+  // a lone CR ends a row too (such a list grows the vectors as it goes).
+  std::size_t rows = 1;
   for (const char* p = text.data();
        (p = static_cast<const char*>(
             std::memchr(p, '\n', text.data() + text.size() - p)));
        ++p)
     ++rows;
-  texts.reserve(3 * rows);
+  texts.offsets.reserve(3 * rows);
   if (withLines) list.lines.reserve(rows);
+
+  RowSource source;
+  source.mayHoldNul = std::memchr(text.data(), '\0', text.size()) != nullptr;
+  source.dump = dump;
+  source.separator = separator;
+  RowRules rules(name, options, source);
   {
     RecordReader reader(text, separator, !dump);
-    const bool mayHoldNul =
-        std::memchr(text.data(), '\0', text.size()) != nullptr;
-    ListReader(name, text.data(), separator, dump, mayHoldNul)
-        .read(reader, texts, withLines ? &list.lines : nullptr);
+    if (named) reader.skipLine();
+    std::vector<Field> fields;
+    std::array<const Field*, 3> tag{};
+    try {
+      for (std::size_t index = 0; reader.next(fields); ++index) {
+        const std::size_t line = reader.line();
+        if (rules.row(fields, line, index, tag))
+          texts.add({static_cast<std::uint32_t>(tag[0]->text - text.data()),
+                     static_cast<std::uint32_t>(tag[1]->text - text.data()),
+                     static_cast<std::uint32_t>(tag[2]->text - text.data())},
+                    ListPlace{ListPlace::kLine, line, 0});
+      }
+      rules.end();
+    } catch (const RecordFault& fault) {
+      throw DataError(name,
+                      ListPlace{ListPlace::kLine, fault.line, fault.field + 1},
+                      faultText(rules, fault));
+    }
   }
-
-  const std::size_t count = texts.size() / 3;
-  list.tags.SetTagCount(static_cast<int>(count));
-  for (std::size_t i = 0; i < count; ++i) {
-    OvTag& tag = list.tags[static_cast<int>(i)];
-    tag.SetModelName(text.data() + texts[3 * i]);
-    tag.SetDCSName(text.data() + texts[3 * i + 1]);
-    tag.SetUnits(text.data() + texts[3 * i + 2]);
-  }
+  texts.build(text.data(), list.tags);
   return list;
 }
 

@@ -27,9 +27,9 @@ TagSource readTagSource(const std::string& path, const ListReading& reading) {
     source.tags = loadTagArchive(source.name, bytes).tags;
     return source;
   }
-  TagList list = readTagList(source.name, std::move(bytes),
-                             reading.format.value_or(listFormatFor(path)),
-                             reading.encoding, true);
+  ListOptions options = reading;
+  if (!options.format) options.format = listFormatFor(path);
+  TagList list = readTagList(source.name, std::move(bytes), options, true);
   source.list = true;
   source.tags = list.tags;
   source.lines = std::move(list.lines);

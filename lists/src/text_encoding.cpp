@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ruvo_lists/errors.h"
+#include "ruvo_lists/line_ends.h"
 
 // The conversions are done here rather than through iconv: the MinGW C
 // library has no iconv, and UTF-16 and the two single-byte code pages are
@@ -40,33 +41,21 @@ void appendUtf8(std::string& out, std::uint32_t c) {
   }
 }
 
-// The line that unit `index` of a text is on, counting LF, CR LF and a lone
-// CR as line ends (as the list reader does). `unit(i)` is the i-th unit.
-template <typename Unit>
-std::size_t lineOf(std::size_t index, Unit unit) {
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < index; ++i) {
-    const std::uint32_t c = unit(i);
-    if (c == '\n' || (c == '\r' && (i + 1 == index || unit(i + 1) != '\n')))
-      ++line;
-  }
-  return line;
-}
+ListPlace atLine(std::size_t line) { return ListPlace{ListPlace::kLine, line}; }
 
-std::string where(const std::string& name, std::size_t line) {
-  return name + ": line " + std::to_string(line);
-}
-
+// `bytes` from `start` (past a byte-order mark, if any) as UTF-16.
 std::string fromUtf16(const std::string& name, const std::string& bytes,
-                      bool bigEndian) {
-  const std::size_t units = (bytes.size() - 2) / 2;
-  auto unit = [&bytes, bigEndian](std::size_t i) -> std::uint32_t {
-    const auto hi = static_cast<unsigned char>(bytes[2 + 2 * i + !bigEndian]);
-    const auto lo = static_cast<unsigned char>(bytes[2 + 2 * i + bigEndian]);
+                      std::size_t start, bool bigEndian) {
+  const std::size_t units = (bytes.size() - start) / 2;
+  auto unit = [&bytes, start, bigEndian](std::size_t i) -> std::uint32_t {
+    const auto hi =
+        static_cast<unsigned char>(bytes[start + 2 * i + !bigEndian]);
+    const auto lo =
+        static_cast<unsigned char>(bytes[start + 2 * i + bigEndian]);
     return (static_cast<std::uint32_t>(hi) << 8) | lo;
   };
-  if (bytes.size() % 2 != 0)
-    throw DataError(where(name, lineOf(units, unit)),
+  if ((bytes.size() - start) % 2 != 0)
+    throw DataError(name, atLine(lineOf(units, unit)),
                     "the list ends in half a UTF-16 character");
 
   std::string out;
@@ -77,7 +66,7 @@ std::string fromUtf16(const std::string& name, const std::string& bytes,
       const bool paired = c < 0xDC00 && i + 1 < units &&
                           unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF;
       if (!paired)
-        throw DataError(where(name, lineOf(i, unit)),
+        throw DataError(name, atLine(lineOf(i, unit)),
                         "not valid UTF-16 (a lone surrogate)");
       c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
       ++i;
@@ -110,10 +99,11 @@ std::string fromSingleByte(const std::string& name, const std::string& bytes,
   const std::size_t bad = appendSingleByte(bytes, encoding, out);
   if (bad != std::string::npos)
     throw DataError(
-        where(name, lineOf(bad,
-                           [&bytes](std::size_t k) {
-                             return static_cast<unsigned char>(bytes[k]);
-                           })),
+        name,
+        atLine(lineOf(bad,
+                      [&bytes](std::size_t k) {
+                        return static_cast<unsigned char>(bytes[k]);
+                      })),
         "byte " + hexByte(static_cast<unsigned char>(bytes[bad])) +
             " is no character in Windows-1252 (--encoding latin1 takes "
             "every byte as ISO-8859-1)");
@@ -129,8 +119,11 @@ Encoding encodingNamed(const std::string& name) {
   if (lower == "utf-8" || lower == "utf8") return Encoding::kUtf8;
   if (lower == "cp1252" || lower == "windows-1252") return Encoding::kCp1252;
   if (lower == "latin1" || lower == "iso-8859-1") return Encoding::kLatin1;
+  if (lower == "utf-16le" || lower == "utf-16" || lower == "utf16le" ||
+      lower == "utf16")
+    return Encoding::kUtf16Le;
   throw UsageError("--encoding \"" + name +
-                   "\" is not one of utf-8, cp1252, latin1");
+                   "\" is not one of utf-8, cp1252, latin1, utf-16le");
 }
 
 std::size_t textToUtf8(const std::string& text, Encoding from,
@@ -141,6 +134,71 @@ std::size_t textToUtf8(const std::string& text, Encoding from,
   if (bad != text.size()) return bad;
   out = text;
   return std::string::npos;
+}
+
+std::size_t appendEncoded(const char* text, std::size_t size, Encoding to,
+                          std::string& out) {
+  if (to == Encoding::kUtf8) {
+    out.append(text, size);
+    return std::string::npos;
+  }
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  for (std::size_t i = 0; i < size;) {
+    // The text is valid UTF-8: the lead byte gives the length.
+    std::uint32_t c = s[i];
+    std::size_t length = 1;
+    if (c >= 0xF0) {
+      c &= 0x07;
+      length = 4;
+    } else if (c >= 0xE0) {
+      c &= 0x0F;
+      length = 3;
+    } else if (c >= 0xC0) {
+      c &= 0x1F;
+      length = 2;
+    }
+    for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (s[i + k] & 0x3F);
+
+    if (to == Encoding::kUtf16Le) {
+      auto unit = [&out](std::uint32_t u) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+      };
+      if (c >= 0x10000) {
+        unit(0xD800 + ((c - 0x10000) >> 10));
+        unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+      } else {
+        unit(c);
+      }
+    } else if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) ||
+               (to == Encoding::kLatin1 && c <= 0xFF)) {
+      out += static_cast<char>(c);
+    } else {
+      // Windows-1252 puts other characters on bytes 80-9F (and none of the
+      // C1 controls that ISO-8859-1 has there).
+      std::size_t byte = 0;
+      while (to == Encoding::kCp1252 && byte < 32 && kCp1252High[byte] != c)
+        ++byte;
+      if (to != Encoding::kCp1252 || byte == 32) return i;
+      out += static_cast<char>(0x80 + byte);
+    }
+    i += length;
+  }
+  return std::string::npos;
+}
+
+const char* encodingName(Encoding encoding) {
+  switch (encoding) {
+    case Encoding::kUtf8:
+      return "UTF-8";
+    case Encoding::kCp1252:
+      return "Windows-1252";
+    case Encoding::kLatin1:
+      return "ISO-8859-1";
+    case Encoding::kUtf16Le:
+      return "UTF-16LE";
+  }
+  return "";
 }
 
 std::string hexByte(unsigned char byte) {
@@ -199,9 +257,12 @@ std::string decodeList(const std::string& name, std::string&& bytes,
     return text;
   };
   if (startsWith("\xFF\xFE", 2))
-    return converted(fromUtf16(name, bytes, false));
-  if (startsWith("\xFE\xFF", 2)) return converted(fromUtf16(name, bytes, true));
+    return converted(fromUtf16(name, bytes, 2, false));
+  if (startsWith("\xFE\xFF", 2))
+    return converted(fromUtf16(name, bytes, 2, true));
   const bool utf8Mark = startsWith("\xEF\xBB\xBF", 3);
+  if (!utf8Mark && unmarked == Encoding::kUtf16Le)
+    return converted(fromUtf16(name, bytes, 0, false));
   if (!utf8Mark && unmarked != Encoding::kUtf8)
     return converted(fromSingleByte(name, bytes, unmarked));
 
@@ -212,7 +273,7 @@ std::string decodeList(const std::string& name, std::string&& bytes,
       return static_cast<unsigned char>(bytes[k]);
     });
     throw DataError(
-        where(name, line),
+        name, atLine(line),
         "not UTF-8 (byte " + hexByte(static_cast<unsigned char>(bytes[bad])) +
             "); if the list is in Windows-1252, as a spreadsheet's plain CSV "
             "is, give --encoding cp1252");

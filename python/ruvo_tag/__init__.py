@@ -15,11 +15,13 @@ True
 from ._errors import ArchiveError
 from ._ruvo_tag import Tag, TagArray, __version__
 from ._io import dumps, load, loads, save
+from ._lists import ListError, read_list, write_list
 
 # Shown, and pickled, as ruvo_tag.<name>, where users find them.
-for _name in ("ArchiveError", "dumps", "load", "loads", "save"):
+for _name in ("ArchiveError", "dumps", "load", "loads", "save",
+              "ListError", "read_list", "write_list"):
     globals()[_name].__module__ = __name__
 del _name
 
-__all__ = ["ArchiveError", "Tag", "TagArray", "dumps", "load", "loads",
-           "save"]
+__all__ = ["ArchiveError", "ListError", "Tag", "TagArray", "dumps", "load",
+           "loads", "read_list", "save", "write_list"]

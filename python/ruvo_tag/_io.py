@@ -82,8 +82,9 @@ def save(tags: TagArray, target: Union[Path, BinaryIO]) -> None:
     so a failure keeps the old file; an existing file keeps its mode, a new
     one follows the umask. A file object is written at its current position
     and left open. Raises ValueError (writing nothing) for a text longer
-    than 1023 bytes, FileNotFoundError when the folder does not exist, and
-    OSError for other failures of the system.
+    than 1023 bytes or a NUL in the path, FileNotFoundError when the folder
+    does not exist or the path is empty, and OSError for other failures of
+    the system.
     """
     _check_tags(tags, "save")
     if isinstance(target, _PATH_TYPES):

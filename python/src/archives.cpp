@@ -17,6 +17,7 @@
 #include "bindings.h"
 #include "memory_stream.h"
 #include "ruvo_fileio/memory_read_buf.h"
+#include "ruvo_fileio/path.h"
 #include "ruvo_fileio/write_file.h"
 #include "text.h"
 
@@ -140,8 +141,10 @@ void setOSError(const std::error_code& cause, const std::string& message,
 void saveToPath(OvTagArray& tags, const py::bytes& encodedPath) {
   // The tags belong to Python: they are stored with the GIL held, and only
   // the finished bytes are written without it.
-  const std::string bytes = storeToMemory(tags);
   const std::string path = encodedPath;
+  // As open() does: the system would read the name only up to the NUL.
+  if (ruvo_fileio::holdsNul(path)) throw py::value_error("embedded null byte");
+  const std::string bytes = storeToMemory(tags);
   try {
     py::gil_scoped_release released;
     ruvo_fileio::writeFile(path, [&bytes](std::ostream& out) {

@@ -10,6 +10,7 @@ namespace ruvo_python {
 void bindTag(pybind11::module_& module);       // Tag
 void bindTagArray(pybind11::module_& module);  // TagArray
 void bindArchives(pybind11::module_& module);  // _loads, _dumps, _save_path
+void bindLists(pybind11::module_& module);     // _read_list, _write_list...
 
 }  // namespace ruvo_python
 

@@ -14,4 +14,5 @@ PYBIND11_MODULE(_ruvo_tag, module) {
   ruvo_python::bindTagArray(module);
   py::delattr(module, "__module__");
   ruvo_python::bindArchives(module);
+  ruvo_python::bindLists(module);
 }

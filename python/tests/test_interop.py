@@ -43,7 +43,8 @@ def test_python_loads_what_cpp_and_the_tool_stored(tmp_path, peer, tagtool):
         peer("dump", stored).stdout
 
     listing = tmp_path / "list.tsv"
-    listing.write_bytes(b"feed.flow\tFIC-1001.PV\tm3/h\n"
+    listing.write_bytes(b"Model name\tDCS name\tUnits\n"
+                        b"feed.flow\tFIC-1001.PV\tm3/h\n"
                         b"column.top.temperature\tTI-2001.PV\t\xc2\xb0C\n")
     imported = tmp_path / "tool.tags"
     tagtool("import", listing, "-o", imported)

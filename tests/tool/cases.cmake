@@ -74,14 +74,16 @@ tool_case(import.empty_list
   RUN info @WORK@/none.tags STDOUT "^tags: 0\n")
 tool_case(import.missing_list RUN import @WORK@/absent.tsv -o @WORK@/x.tags
   EXIT 1 STDERR "absent.tsv: cannot open it: " ONLY_FILES)
-tool_case(import.two_columns RUN import @DATA@/bad_columns.tsv -o @WORK@/x.tags
+tool_case(import.two_columns
+  RUN import @DATA@/bad_columns.tsv --no-header -o @WORK@/x.tags
   EXIT 1 STDERR "bad_columns.tsv: line 2: has 2 columns" ONLY_FILES)
 tool_case(import.text_too_long_to_load_back
-  RUN import @DATA@/long_text.tsv -o @WORK@/x.tags EXIT 1
+  RUN import @DATA@/long_text.tsv --no-header -o @WORK@/x.tags EXIT 1
   STDERR "long_text.tsv: line 2: the model name is 1024 bytes long; a tag text holds at most 1023"
   ONLY_FILES)
 # Not "nul.tsv": NUL, with any extension, is a device name on Windows.
-tool_case(import.nul_byte RUN import @DATA@/nul_byte.tsv -o @WORK@/x.tags EXIT 1
+tool_case(import.nul_byte
+  RUN import @DATA@/nul_byte.tsv --no-header -o @WORK@/x.tags EXIT 1
   STDERR "nul_byte.tsv: line 2: the model name holds a NUL byte")
 tool_case(import.broken_dump_line RUN import @DATA@/bad_dump.txt -o @WORK@/x.tags
   EXIT 1 STDERR "bad_dump.txt: line 2: not a dump line")
@@ -193,7 +195,42 @@ tool_case(output.folder_missing
 tool_case(output.is_a_directory
   RUN import @DATA@/tiny.tsv -o @WORK@ EXIT 1
   STDERR "cannot write it: it is a directory" ONLY_FILES)
-# A device is written in place, never replaced by a file.
+# "--output=" names the empty file name: the table drops an empty argument.
+tool_case(output.empty_name
+  RUN import @DATA@/tiny.tsv --output= EXIT 1
+  STDERR "^ruvo_tagtool: \"\": cannot write it: the name is empty \\(No such file or directory\\); name a file\n"
+  ONLY_FILES)
+tool_case(output.slash_after_a_file
+  COPY @DATA@/tiny.tags @WORK@/unit.tags
+  RUN import @DATA@/tiny.tsv -o @WORK@/unit.tags/ EXIT 1
+  STDERR "unit.tags/: cannot write it: a part of its path is not a folder \\(Not a directory\\); check the path\n"
+  SAME @WORK@/unit.tags @DATA@/tiny.tags ONLY_FILES unit.tags)
+tool_case(output.slash_after_nothing
+  RUN import @DATA@/tiny.tsv -o @WORK@/unit.tags/ EXIT 1
+  STDERR "unit.tags/: cannot write it: the name ends in a separator, so it names a folder \\(Is a directory\\); name a file\n"
+  ONLY_FILES)
+# Names are UTF-8, as given: on Windows too, where the arguments are read in
+# UTF-16 and every file is opened by its UTF-16 name.
+tool_case(output.utf8_names
+  COPY @DATA@/tiny.tsv @WORK@/café.tsv
+  RUN import @WORK@/café.tsv -o @WORK@/данные-→-📈.tags
+  RUN export @WORK@/данные-→-📈.tags -o @WORK@/übersicht.tsv
+  SAME @WORK@/данные-→-📈.tags @DATA@/tiny.tags
+  SAME @WORK@/übersicht.tsv @DATA@/tiny.tsv
+  ONLY_FILES café.tsv данные-→-📈.tags übersicht.tsv)
+# A device is written in place, never replaced by a file. The cause is told
+# whoever meets the refusal first: the archive here, the list writer below.
 tool_case(output.full_device NEEDS /dev/full
   RUN import @DATA@/tiny.tsv -o /dev/full EXIT 1
-  STDERR "^ruvo_tagtool: /dev/full: cannot write it: [^\n]* at byte [0-9]+\n")
+  STDERR "^ruvo_tagtool: /dev/full: cannot write it: the disk is full \\(No space left on device\\); free some space and try again\n")
+
+# The DCS export of docs/tag-lists.md, refused and imported as it shows.
+tool_case(examples.dcs_export_refused
+  RUN import @EXAMPLES@/dcs_export.csv -o @WORK@/unit.tags EXIT 1
+  STDERR "dcs_export.csv: line 1: the first row is no header naming \"Model name\", \"DCS name\" and \"Units\" \\(it holds \"Tag\", \"Description\", \"EngUnits\", \"Area\", \"Type\"\\): give --columns MODEL,DCS,UNITS \\(header names, numbers from 1 or letters\\), or --no-header if the list has no header\n$"
+  ONLY_FILES)
+tool_case(examples.dcs_export_with_columns
+  RUN import @EXAMPLES@/dcs_export.csv --columns Description,Tag,EngUnits
+      -o @WORK@/unit.tags
+  RUN dump @WORK@/unit.tags
+  STDOUT "^Name:\tfeed.temperature\tDCS Name:\tTI-101.PV\tUnits:\t°C\nName:\tfeed.flow\tDCS Name:\tFI-102.PV\tUnits:\tm³/h\nName:\tfeed.conductivity\tDCS Name:\tAI-103.PV\tUnits:\tµS/cm\n$")

@@ -5,6 +5,7 @@
 # A case, in the table:
 #   tool_case(<name>
 #     [COPY <from> <to>]...       files put in place before the runs
+#     [LINK SYMBOLIC|HARD <file> <link>]...  links made after the copies
 #     RUN <argument>... [STDIN <file>]   one invocation; repeatable
 #     [EXIT <status>]             of the last run; earlier runs must succeed
 #     [VERDICT]                   the last run's status is a verdict (diff,
@@ -79,7 +80,7 @@ function(tool_case name)
     return()
   endif()
 
-  set(keywords COPY RUN STDIN EXIT STDOUT STDOUT_IS STDERR SAME ONLY_FILES
+  set(keywords COPY LINK RUN STDIN EXIT STDOUT STDOUT_IS STDERR SAME ONLY_FILES
                NEEDS VERDICT)
   set(runs 0)
   set(key "")
@@ -128,6 +129,15 @@ function(tool_case name)
   while(copies)
     list(POP_FRONT copies from to)
     file(COPY_FILE "${from}" "${to}")
+  endwhile()
+  set(links ${expect_LINK})
+  while(links)
+    list(POP_FRONT links kind target link)
+    if(kind STREQUAL "SYMBOLIC")
+      file(CREATE_LINK "${target}" "${link}" SYMBOLIC)
+    else()
+      file(CREATE_LINK "${target}" "${link}")
+    endif()
   endwhile()
 
   foreach(k RANGE 1 ${runs})

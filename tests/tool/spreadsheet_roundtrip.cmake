@@ -5,7 +5,8 @@
 # sheet (every column as text, so that nothing is taken for a number) and
 # save it as .xlsx, then save the .xlsx as CSV and as tab-separated text;
 # each import of those must give the same archive. LIST holds no CR, which
-# a spreadsheet turns into LF, and no row of empty cells, which it drops.
+# a spreadsheet turns into LF, and no row of empty cells, which it drops
+# (nor one of spaces and tabs, which it saves unquoted, as a blank line).
 cmake_minimum_required(VERSION 3.21)
 
 file(REMOVE_RECURSE ${SCRATCH})

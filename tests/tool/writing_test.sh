@@ -27,7 +27,8 @@ scratch=$(cd "$scratch" && pwd)
 
 # A list long enough that its archive takes several writes.
 list=$scratch/list.tsv
-awk 'BEGIN { for (i = 0; i < 6000; i++)
+awk 'BEGIN { print "Model name\tDCS name\tUnits"
+             for (i = 0; i < 6000; i++)
                printf "unit%d.stream%d.flow\tFIC-%04d.PV\tkg/h\n", i % 7, i, i }' \
   >"$list"
 new=$scratch/new.tags
@@ -336,6 +337,35 @@ case_busy() {
   cmp -s "$target" "$old" || fail "$how: old file changed"
   [ -z "$(others)" ] || fail "$how: left [$(others)]"
   echo "tried with $how"
+}
+
+# A full disk is told as such, whether the bytes meet it while the list or
+# archive is written (past the writer's 64 KiB buffer) or only at the end,
+# and the old file stays.
+case_full_disk() {
+  [ "$(id -u)" = 0 ] || skip "needs root to mount a small file system"
+  disk=$scratch/disk
+  mkdir -p "$disk"
+  mount -t tmpfs -o size=256k ruvo-full "$disk" 2>/dev/null ||
+    skip "cannot mount a tmpfs here"
+  trap 'umount "$disk" 2>/dev/null || true' EXIT
+  cp "$old" "$disk/kept.tags"
+  head -c 1M /dev/zero >"$disk/filler" 2>/dev/null || true
+  local run output status said
+  for run in "export $new big.tsv" "export $old small.tsv" \
+             "import $list kept.tags" "import $data/tiny.tsv kept.tags"; do
+    set -- $run
+    output=$disk/$3
+    status=0
+    said=$("$tool" "$1" "$2" -o "$output" 2>&1) || status=$?
+    [ "$status" = 1 ] || fail "$run: status $status"
+    [ "$said" = "ruvo_tagtool: $output: cannot write it: the disk is full (No space left on device); free some space and try again" ] ||
+      fail "$run said: $said"
+  done
+  cmp -s "$disk/kept.tags" "$old" || fail "the old file changed"
+  [ "$(cd "$disk" && ls -A | tr '\n' ' ')" = "filler kept.tags " ] ||
+    fail "left [$(cd "$disk" && ls -A)]"
+  [ "$(stat -c %s "$list")" -gt 65536 ] || fail "the list is not over 64 KiB"
 }
 
 "case_$case_name"

@@ -25,6 +25,12 @@ const OptionSpec kMaskFile{"--mask-file", ""};
 const OptionSpec kFormat{"--format", ""};
 const OptionSpec kEncoding{"--encoding", ""};
 const OptionSpec kBom{"--bom", "", true};
+const OptionSpec kDelimiter{"--delimiter", ""};
+const OptionSpec kColumns{"--columns", ""};
+const OptionSpec kNoHeader{"--no-header", "", true};
+const OptionSpec kSkipRows{"--skip-rows", ""};
+const OptionSpec kSheet{"--sheet", ""};
+const OptionSpec kArchiveEncoding{"--archive-encoding", ""};
 
 const std::string& onlyOperand(const Arguments& args, const char* what) {
   if (args.operands.size() != 1)
@@ -47,13 +53,33 @@ void printLines(const std::string& text) {
   writeOutput("-", [&text](std::ostream& out) { out << text; });
 }
 
-// How the lists named on the command line are read (--format, --encoding).
+// How the lists named on the command line are read: --format,
+// --encoding, --delimiter, --columns, --no-header, --skip-rows, --sheet.
 ListReading listReading(const Arguments& args) {
   ListReading reading;
-  if (args.has(kFormat.name))
-    reading.format = listFormatNamed(args.values.at(kFormat.name));
+  auto value = [&args](const OptionSpec& option) -> const std::string& {
+    return args.values.at(option.name);
+  };
+  if (args.has(kFormat.name)) reading.format = listFormatNamed(value(kFormat));
   if (args.has(kEncoding.name))
-    reading.encoding = encodingNamed(args.values.at(kEncoding.name));
+    reading.encoding = encodingNamed(value(kEncoding));
+  if (args.has(kDelimiter.name))
+    reading.delimiter = delimiterNamed(value(kDelimiter));
+  if (args.has(kColumns.name)) reading.columns = columnsNamed(value(kColumns));
+  reading.header = !args.has(kNoHeader.name);
+  if (args.has(kSkipRows.name)) {
+    const std::string& rows = value(kSkipRows);
+    if (rows.empty() || rows.size() > 9 ||
+        rows.find_first_not_of("0123456789") != std::string::npos)
+      throw UsageError("--skip-rows \"" + rows +
+                       "\" is not a number of rows (0 or more)");
+    reading.skipRows = std::stoul(rows);
+  }
+  if (args.has(kSheet.name)) {
+    reading.sheet = value(kSheet);
+    if (reading.sheet.empty()) throw UsageError("--sheet needs a sheet's name");
+  }
+  checkListOptions(reading);
   return reading;
 }
 
@@ -61,14 +87,15 @@ void runImport(const Arguments& args) {
   const std::string& list = onlyOperand(args, "LIST");
   const std::string& output = outputPath(args);
   const ListReading reading = listReading(args);
+  refuseOutputOverInput(output, {list});
   std::string bytes = readInput(list);
   if (looksLikeTagArchive(bytes))
     throw DataError(inputName(list),
                     "is a tag archive, not a list ('ruvo_tagtool export' "
                     "writes an archive's tags as a list)");
-  TagList read = readTagList(inputName(list), std::move(bytes),
-                             reading.format.value_or(listFormatFor(list)),
-                             reading.encoding, false);
+  ListOptions options = reading;
+  if (!options.format) options.format = listFormatFor(list);
+  TagList read = readTagList(inputName(list), std::move(bytes), options, false);
   storeTagArchive(output, read.tags);
 }
 
@@ -76,17 +103,28 @@ void runExport(const Arguments& args) {
   const std::string& archive = onlyOperand(args, "ARCHIVE");
   if (!args.has(kOutput.name)) throw UsageError("missing -o LIST");
   const std::string& output = args.values.at(kOutput.name);
-  const ListFormat format = args.has(kFormat.name)
-                                ? listFormatNamed(args.values.at(kFormat.name))
-                                : writtenFormatFor(output);
-  const bool bom = args.has(kBom.name);
+  ListWriting writing;
+  writing.format = args.has(kFormat.name)
+                       ? listFormatNamed(args.values.at(kFormat.name), true)
+                       : writtenFormatFor(output);
+  writing.bom = args.has(kBom.name);
+  if (args.has(kEncoding.name))
+    writing.encoding = encodingNamed(args.values.at(kEncoding.name));
+  if (args.has(kDelimiter.name))
+    writing.delimiter = delimiterNamed(args.values.at(kDelimiter.name));
+  Encoding archiveEncoding = Encoding::kUtf8;
+  if (args.has(kArchiveEncoding.name)) {
+    archiveEncoding = encodingNamed(args.values.at(kArchiveEncoding.name));
+    if (archiveEncoding == Encoding::kUtf16Le)
+      throw UsageError(
+          "--archive-encoding names a single-byte encoding: cp1252 or latin1");
+  }
+  checkListWriting(writing);
+  refuseOutputOverInput(output, {archive});
   LoadedArchive loaded = loadFile(archive);
-  makeListable(inputName(archive), loaded.tags,
-               args.has(kEncoding.name)
-                   ? encodingNamed(args.values.at(kEncoding.name))
-                   : Encoding::kUtf8);
+  makeListable(inputName(archive), loaded.tags, archiveEncoding);
   writeOutput(output, [&](std::ostream& out) {
-    writeTagList(out, loaded.tags, format, bom);
+    writeTagList(out, loaded.tags, writing, inputName(archive));
   });
 }
 
@@ -152,6 +190,7 @@ void runSelect(const Arguments& args) {
       inlineMask ? std::string() : args.values.at(kMaskFile.name);
   if (archive == "-" && maskPath == "-")
     throw UsageError("the archive and the mask cannot both be standard input");
+  refuseOutputOverInput(output, {archive, maskPath});
 
   OvMathLA::vector<int> mask =
       inlineMask ? parseMask(args.values.at(kMask.name))
@@ -186,53 +225,83 @@ void runCheck(const Arguments& args) {
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
       {"import",
-       "store a list of tags (CSV, tab-separated) as an archive",
+       "store a list of tags (CSV, tab-separated, workbook) as an archive",
        "usage: ruvo_tagtool import LIST -o ARCHIVE [--format csv|tsv]\n"
-       "                           [--encoding cp1252|latin1]\n"
+       "                           [--encoding NAME] [--delimiter C]\n"
+       "                           [--columns MODEL,DCS,UNITS] [--no-header]\n"
+       "                           [--skip-rows N] [--sheet NAME]\n"
        "\n"
        "Reads the tags of LIST and stores them as the tag archive ARCHIVE.\n"
        "\n"
-       "LIST is CSV when its name ends in .csv, tab-separated text otherwise;\n"
-       "in both a field may be quoted as in RFC 4180. A first row naming the\n"
-       "columns \"Model name\", \"DCS name\" and \"Units\" (any case, in any\n"
-       "order) is a header, and other columns are then ignored; without one\n"
-       "the first three columns are those. Blank rows are skipped and texts\n"
-       "are kept byte for byte, at most 1023 bytes each. LIST is UTF-8 (a\n"
-       "byte-order mark is dropped) or UTF-16 with a byte-order mark. A LIST\n"
-       "whose first line starts with \"Name:<TAB>\" is read as the output of\n"
-       "'ruvo_tagtool dump'. docs/tag-lists.md tells the details.\n"
+       "LIST is CSV when its name ends in .csv, tab-separated text otherwise\n"
+       "(a field may be quoted as in RFC 4180), or a workbook (.xlsx, .ods).\n"
+       "After --skip-rows N rows, the first row that is not blank is the\n"
+       "header: it names the columns \"Model name\", \"DCS name\" and "
+       "\"Units\"\n"
+       "(any case, in any order), or those --columns names; other columns\n"
+       "are ignored, and a cell past the header's last column must be empty.\n"
+       "With --no-header, the first three columns (or those --columns names\n"
+       "by number or letter) are the tag's. Rows whose tag cells are empty\n"
+       "are skipped; texts are kept byte for byte, at most 1023 bytes each.\n"
+       "A first line \"sep=C\" names the separator; else, when the header\n"
+       "yields the columns only when split at ';', ',' or a tab, that one is\n"
+       "used. LIST is UTF-8 (a byte-order mark is dropped), UTF-16 with a\n"
+       "byte-order mark, or in the --encoding given. A LIST whose first line\n"
+       "starts with \"Name:<TAB>\" is read as the output of 'ruvo_tagtool\n"
+       "dump'. docs/tag-lists.md tells the details.\n"
        "\n"
        "ARCHIVE is replaced only once it has been written completely; a\n"
-       "refused list leaves it untouched.\n"
+       "refused list leaves it untouched, and it may not be LIST itself.\n"
        "\n"
        "  -o, --output ARCHIVE   where to store the tags ('-': standard "
        "output)\n"
        "  --format csv|tsv       read LIST as CSV or tab-separated text\n"
        "  --encoding NAME        LIST without a byte-order mark is in NAME:\n"
-       "                         utf-8 (the default), cp1252 or latin1\n"
+       "                         utf-8 (the default), cp1252, latin1 or\n"
+       "                         utf-16le\n"
+       "  --delimiter C          fields are separated by C: , ; | or tab\n"
+       "  --columns M,D,U        the columns of the model name, DCS name and\n"
+       "                         units: header names, numbers from 1, or\n"
+       "                         letters (A, AB); one may serve two fields\n"
+       "  --no-header            the list has no header row\n"
+       "  --skip-rows N          skip N rows (a title, say) before the header\n"
+       "  --sheet NAME           the workbook's sheet to read (the first)\n"
        "  -h, --help             show this help\n",
-       {kOutput, kFormat, kEncoding},
+       {kOutput, kFormat, kEncoding, kDelimiter, kColumns, kNoHeader, kSkipRows,
+        kSheet},
        runImport},
       {"export",
-       "write the tags of an archive as a list (CSV, tab-separated)",
-       "usage: ruvo_tagtool export ARCHIVE -o LIST [--format csv|tsv] "
+       "write the tags of an archive as a list (CSV, tab-separated, .xlsx)",
+       "usage: ruvo_tagtool export ARCHIVE -o LIST [--format csv|tsv|xlsx] "
        "[--bom]\n"
-       "                           [--encoding cp1252|latin1]\n"
+       "                           [--encoding NAME] [--delimiter C]\n"
+       "                           [--archive-encoding cp1252|latin1]\n"
        "\n"
-       "Writes the tags of ARCHIVE as the list LIST in UTF-8: the header row\n"
-       "\"Model name\", \"DCS name\", \"Units\", then a row a tag, rows "
-       "ending\n"
-       "in LF. LIST is tab-separated when its name ends in .tsv or .txt, CSV\n"
-       "otherwise; a field is quoted (RFC 4180) only where it must be.\n"
-       "'ruvo_tagtool import' reads LIST back into the same tags.\n"
+       "Writes the tags of ARCHIVE as the list LIST: the header row \"Model\n"
+       "name\", \"DCS name\", \"Units\", then a row a tag, rows ending in "
+       "LF.\n"
+       "LIST is tab-separated when its name ends in .tsv or .txt, an Excel\n"
+       "workbook when it ends in .xlsx, CSV otherwise; a field is quoted\n"
+       "(RFC 4180) only where it must be. 'ruvo_tagtool import' reads LIST\n"
+       "back into the same tags. LIST may not be ARCHIVE itself.\n"
        "\n"
-       "  -o, --output LIST   where to write the list ('-': standard output)\n"
-       "  --format csv|tsv    write CSV or tab-separated text\n"
-       "  --bom               begin with a UTF-8 byte-order mark (for Excel)\n"
-       "  --encoding NAME     the archive's texts are in NAME (cp1252 or\n"
-       "                      latin1), not UTF-8: convert them\n"
-       "  -h, --help          show this help\n",
-       {kOutput, kFormat, kBom, kEncoding},
+       "  -o, --output LIST        where to write the list ('-': standard "
+       "output)\n"
+       "  --format csv|tsv|xlsx    write CSV, tab-separated text or a "
+       "workbook\n"
+       "  --encoding NAME          write the list in NAME: utf-8 (the "
+       "default),\n"
+       "                           cp1252, latin1, or utf-16le (with a\n"
+       "                           byte-order mark, Excel's \"Unicode "
+       "Text\")\n"
+       "  --bom                    begin with a UTF-8 byte-order mark (for "
+       "Excel)\n"
+       "  --delimiter C            separate fields by C: , ; | or tab\n"
+       "  --archive-encoding NAME  the archive's texts are in NAME (cp1252 "
+       "or\n"
+       "                           latin1), not UTF-8: convert them\n"
+       "  -h, --help               show this help\n",
+       {kOutput, kFormat, kBom, kEncoding, kDelimiter, kArchiveEncoding},
        runExport},
       {"dump",
        "print every tag of an archive",
@@ -298,8 +367,10 @@ const std::vector<Command>& commands() {
        "\n"
        "  --format csv|tsv   read lists as CSV or tab-separated text\n"
        "  --encoding NAME    lists without a byte-order mark are in NAME\n"
+       "  --delimiter, --columns, --no-header, --skip-rows, --sheet\n"
+       "                     read lists as 'ruvo_tagtool import' does\n"
        "  -h, --help         show this help\n",
-       {kFormat, kEncoding},
+       {kFormat, kEncoding, kDelimiter, kColumns, kNoHeader, kSkipRows, kSheet},
        runDiff},
       {"lint",
        "point out what looks wrong in the tags of a list or archive",
@@ -317,8 +388,10 @@ const std::vector<Command>& commands() {
        "\n"
        "  --format csv|tsv   read a list as CSV or tab-separated text\n"
        "  --encoding NAME    a list without a byte-order mark is in NAME\n"
+       "  --delimiter, --columns, --no-header, --skip-rows, --sheet\n"
+       "                     read a list as 'ruvo_tagtool import' does\n"
        "  -h, --help         show this help\n",
-       {kFormat, kEncoding},
+       {kFormat, kEncoding, kDelimiter, kColumns, kNoHeader, kSkipRows, kSheet},
        runLint},
   };
   return table;

@@ -7,6 +7,7 @@
 
 #include "arguments.h"
 #include "binary_stdio.h"
+#include "command_line.h"
 #include "commands.h"
 #include "ruvo_lists/errors.h"
 
@@ -97,5 +98,5 @@ int runTool(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   tagtool::useBinaryStdio();
-  return runTool(std::vector<std::string>(argv + 1, argv + argc));
+  return runTool(tagtool::commandLine(argc, argv));
 }

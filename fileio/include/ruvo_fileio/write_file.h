@@ -6,7 +6,7 @@
 // cut leaves either the old file or the new one. Anything else (a pipe, a
 // terminal, a device, or one of the process's own descriptors named as
 // /dev/stdout, /dev/fd/N or /proc/self/fd/N) is written in place, as it was
-// opened. Paths are narrow strings as std::filesystem::path takes them.
+// opened. Paths are UTF-8 on every platform (see path.h).
 // Calls for different paths may run on different threads at once.
 #ifndef RUVO_FILEIO_WRITE_FILE_H
 #define RUVO_FILEIO_WRITE_FILE_H
@@ -22,7 +22,8 @@ namespace ruvo_fileio {
 // A step of writing `path` that the system refused. code() holds the
 // system's cause (an errno value of std::generic_category() on POSIX; on
 // Windows the same where one fits, else the Windows error). what() reads
-// "<path>: <problem>"; the problem names the step, the cause and what to do.
+// "<path>: <problem>" (the path as shownName() shows it); the problem names
+// the step, the cause and what to do.
 class FileError : public std::system_error {
  public:
   FileError(const std::string& path, const std::string& problem,
@@ -42,9 +43,12 @@ class FileError : public std::system_error {
 // `write` returned and the bytes are durable (its mode, owner and group are
 // kept; a new file follows the umask); a pipe, terminal, device or
 // /dev/stdout-style path is written in place. Whatever `write` throws
-// propagates unchanged and leaves the old file untouched; a failed write to
-// the stream throws std::system_error from the stream's buffer (its what()
-// is the cause alone) and sets badbit. Throws FileError.
+// propagates unchanged and leaves the old file untouched, unless the stream
+// had refused bytes by then: that refusal is the FileError thrown. A failed
+// write to the stream throws std::system_error from the stream's buffer
+// (its what() is the cause alone) and sets badbit. A path that is empty,
+// holds a NUL or ends in a separator is refused before anything is opened.
+// Throws FileError.
 void writeFile(const std::string& path,
                const std::function<void(std::ostream&)>& write);
 

@@ -41,6 +41,9 @@ class RecordReader {
   // RecordFault.
   bool next(std::vector<Field>& fields);
 
+  // Steps over the first line, unread (as "sep=;" is), to its line end.
+  void skipLine();
+
   // The line the record last read begins on, counting from 1.
   std::size_t line() const { return m_recordLine; }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace ruvo_lists {
 
@@ -22,12 +23,21 @@ void openInput(const std::string& path, std::ifstream& in);
 // DataError when it cannot be opened or read.
 std::string readInput(const std::string& path);
 
+// Refuses to write `output` when it is one of `inputs`: the same file by
+// name, through a symbolic link or a hard link (or, on Windows, a name in
+// another case). "-" (standard input or output) is never refused. Call it
+// before anything is read or written. Throws DataError naming the output
+// and the input it is.
+void refuseOutputOverInput(const std::string& output,
+                           const std::vector<std::string>& inputs);
+
 // Calls `write` on a binary stream and makes what it wrote the content of
 // `path`: standard output for "-", else see ruvo_fileio::writeFile (a
 // regular file is replaced atomically once complete and durable, so a
 // failure leaves the old file as it was; a pipe, device or /dev/stdout is
 // written in place). `write` reports its own failures by throwing
-// std::runtime_error. Throws DataError.
+// std::runtime_error, or a DataError of its own, which is passed on as it
+// is. Throws DataError.
 void writeOutput(const std::string& path,
                  const std::function<void(std::ostream&)>& write);
 

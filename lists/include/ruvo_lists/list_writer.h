@@ -3,6 +3,7 @@
 #define RUVO_LISTS_LIST_WRITER_H
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "OvTagArray.h"
@@ -17,14 +18,30 @@ namespace ruvo_lists {
 // in `from`: a list written with it could not be read back.
 void makeListable(const std::string& name, OvTagArray& tags, Encoding from);
 
-// Writes `tags` to `out` in `format`: a UTF-8 byte-order mark first when
-// `bom` is set, then the header row "Model name", "DCS name", "Units", then
-// a row a tag, each row ended by LF. A field is quoted, its quotes doubled,
-// when it holds the separator, a quote, CR or LF; the model name is also
-// quoted when the tag's three texts are empty, which would else read as a
-// blank row.
-void writeTagList(std::ostream& out, OvTagArray& tags, ListFormat format,
-                  bool bom);
+// How a list is written: export's options.
+struct ListWriting {
+  ListFormat format = ListFormat::kCsv;  // kXlsx: a workbook
+  Encoding encoding = Encoding::kUtf8;   // UTF-16LE always has a mark
+  bool bom = false;                      // a UTF-8 byte-order mark first
+  std::optional<char> delimiter;         // else the format's
+};
+
+// Throws UsageError when `writing` asks for what its format cannot do: a
+// byte-order mark in a single-byte encoding, an encoding or separator for
+// a workbook.
+void checkListWriting(const ListWriting& writing);
+
+// Writes `tags`, whose texts are UTF-8, to `out` as `writing` says. A
+// workbook is writeWorkbook's. A text list: the byte-order mark (with
+// `bom`, or in UTF-16LE), then the header row "Model name", "DCS name",
+// "Units", then a row a tag, each row ended by LF. A field is quoted, its
+// quotes doubled, when it holds the separator, a quote, CR or LF; the
+// model name is also quoted when the tag's three texts are nothing but
+// spaces and tabs, which would else read as a blank row. Throws DataError,
+// naming `name` (the archive) and the tag's index and field, before
+// anything is written when the encoding cannot hold a character.
+void writeTagList(std::ostream& out, OvTagArray& tags,
+                  const ListWriting& writing, const std::string& name);
 
 }  // namespace ruvo_lists
 

@@ -14,11 +14,8 @@
 
 namespace ruvo_lists {
 
-// How lists are read: `format` when given, else as the name says.
-struct ListReading {
-  std::optional<ListFormat> format;
-  Encoding encoding = Encoding::kUtf8;
-};
+// How lists are read: as import reads them.
+using ListReading = ListOptions;
 
 struct TagSource {
   std::string name;  // as messages name the file

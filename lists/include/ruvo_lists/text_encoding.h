@@ -8,24 +8,35 @@
 
 namespace ruvo_lists {
 
-// What a list without a byte-order mark is taken to be.
-enum class Encoding { kUtf8, kCp1252, kLatin1 };
+// What a list without a byte-order mark is taken to be, or is written in.
+enum class Encoding { kUtf8, kCp1252, kLatin1, kUtf16Le };
 
 // The encoding named by an --encoding value ("utf-8", "cp1252", "latin1",
-// any case). Throws UsageError for any other name.
+// "utf-16le", any case, and their usual other spellings). Throws
+// UsageError for any other name.
 Encoding encodingNamed(const std::string& name);
+
+// How messages name `encoding`: "UTF-8", "Windows-1252", ...
+const char* encodingName(Encoding encoding);
 
 // `bytes`, the content of the list named `name`, as UTF-8 without a
 // byte-order mark. A UTF-8 mark is dropped; UTF-16LE and UTF-16BE with a
 // mark are converted; anything else is taken to be in `unmarked`: UTF-8 is
-// checked and kept as it is, Windows-1252 and ISO-8859-1 are converted.
+// checked and kept as it is, the others are converted.
 // Throws DataError naming the first line that is not valid in its
 // encoding.
 std::string decodeList(const std::string& name, std::string&& bytes,
                        Encoding unmarked);
 
-// `text`, a tag's text in `from`, as UTF-8 in `out`. Returns the offset of
-// the first byte that is no character in `from`, or std::string::npos.
+// Appends the valid UTF-8 `text` of `size` bytes to `out` in `to` (UTF-16LE
+// without a byte-order mark). Returns the offset of the first character
+// that `to` cannot hold, or std::string::npos.
+std::size_t appendEncoded(const char* text, std::size_t size, Encoding to,
+                          std::string& out);
+
+// `text`, a tag's text in `from` (not UTF-16), as UTF-8 in `out`. Returns the
+// offset of the first byte that is no character in `from`, or
+// std::string::npos.
 std::size_t textToUtf8(const std::string& text, Encoding from,
                        std::string& out);
 

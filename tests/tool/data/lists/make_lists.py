@@ -11,6 +11,8 @@ LibreOffice (soffice --headless) save it the ways spreadsheets save lists:
   tabs.tsv      tab-separated UTF-8, a field with a tab quoted
   utf16le.txt   tab-separated UTF-16LE with its byte-order mark
   cp1252.csv    plain CSV, in Windows-1252
+  semicolons_cp1252.csv  separated by semicolons, in Windows-1252, as
+                where the decimal sign is a comma
   excel.csv     minimal.csv as Excel's "CSV UTF-8" writes it: a UTF-8
                 byte-order mark and CR LF row ends (a line break inside a
                 quoted cell stays LF)
@@ -24,7 +26,9 @@ and, by Python's own csv module rather than ours:
                 every field quoted, rows ending in CR LF
   awkward_expected.csv  the same as export writes them
   roundtrip.csv the texts of awkward.csv that survive a spreadsheet: no CR
-                (it becomes LF) and no row of empty cells
+                (it becomes LF) and no row of empty cells or of cells of
+                nothing but spaces and tabs (saved unquoted, it reads as
+                blank)
 
 Run it from anywhere: tests/tool/data/lists/make_lists.py [OUTDIR]
 (OUTDIR: where to write them, this directory when not given; CI writes
@@ -62,6 +66,7 @@ SAVES = [  # file, filter options (None: LibreOffice's bare CSV)
     ("tabs.tsv", "9,34,76,1,,0,false,true,true"),
     ("utf16le.txt", "9,34,65535,1,,0,false,true,true"),
     ("cp1252.csv", None),
+    ("semicolons_cp1252.csv", "59,34,1,1,,0,false,true,true"),
 ]
 
 
@@ -74,7 +79,7 @@ AWKWARD = [
     (" lead", "trail ", "  both  ", True),
     ("empty.texts", "", "", True),
     ("", "", "", False),
-    (" ", "  ", "\t", True),
+    (" ", "  ", "\t", False),
     ("Model name", "DCS name", "Units", True),
     ("Name:\tx", "DCS Name:", "y", True),
     ("\u00b0C \u00b3 \u20ac \u2013 \u00fc \u03a9 \u6f22\u5b57 \U0001F600", "\u00a0nbsp", "x", True),
@@ -153,7 +158,8 @@ def write_awkward():
 
 def minimal_csv(rows):
     """`rows` as export writes them: RFC 4180 quoting only where needed,
-    except that a tag of three empty texts gets its model name quoted."""
+    except that a tag whose three texts are nothing but spaces and tabs
+    (which would read as a blank row) gets its model name quoted."""
     def line(fields):
         # With CR LF as its terminator the writer also quotes a lone CR.
         out = io.StringIO(newline="")
@@ -162,7 +168,7 @@ def minimal_csv(rows):
 
     text = line(["Model name", "DCS name", "Units"])
     for row in rows:
-        if all(field == "" for field in row):
+        if all(field.strip(" \t") == "" for field in row):
             text += '"' + row[0] + '",' + line(row[1:])
         else:
             text += line(row)
