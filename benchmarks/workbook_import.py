@@ -1,13 +1,17 @@
 #!/usr/bin/python3
-"""Times reading a million-row .xlsx with the list library beside pandas.
+"""Times importing a million-row .xlsx with the tool beside pandas.
 
     benchmarks/workbook_import.py BUILD [--rows N] [--report-only]
 
-BUILD is a Release build directory holding benchmarks/workbook_read. The
-script writes a sheet of N rows (default 10**6) of tags (model name, DCS
+BUILD is a Release build directory holding tools/ruvo_tagtool and
+benchmarks/workbook_read. The script writes a sheet of N rows (default 10**6) of tags (model name, DCS
 name, units; inline strings, as XlsxWriter's constant_memory mode writes
 them) in the temporary directory, then, once each:
 
+  import           ruvo_tagtool import FILE -o OUT.tags, as a process (OUT
+                   in /dev/shm where there is one): reading, the list rules,
+                   the tag array, the archive stored; wall time and peak
+                   resident memory (GNU time)
   workbook_read    benchmarks/workbook_read FILE, as a process: reads the
                    file, streams the sheet and builds an OvTagArray of the
                    rows; wall time and peak resident memory (GNU time)
@@ -15,7 +19,7 @@ them) in the temporary directory, then, once each:
   pandas           pandas.read_excel(FILE, dtype=str) in its own process,
                    timed the same way (engine openpyxl)
 
-Goals: workbook_read <= 0.1 x the wall time of pandas; the peak of the
+Goals: import <= 0.1 x the wall time of pandas; the peak of the
 rows-only run <= 64 MiB (the sheet is streamed; inline strings hold no
 shared strings). Exits 1 when a goal is missed, unless --report-only (CI
 runs it so with a small N: its machines are too noisy to judge times).
@@ -67,6 +71,8 @@ def main():
     parser.add_argument("--report-only", action="store_true")
     args = parser.parse_args()
     reader = os.path.join(args.build, "benchmarks", "workbook_read")
+    tool = os.path.join(args.build, "tools", "ruvo_tagtool")
+    shm = "/dev/shm" if os.path.isdir("/dev/shm") else None
 
     with tempfile.TemporaryDirectory() as work:
         sheet = os.path.join(work, "tags.xlsx")
@@ -75,6 +81,10 @@ def main():
         print("sheet: %d rows, %.1f MiB, written in %.1f s" %
               (args.rows, os.path.getsize(sheet) / MIB,
                time.perf_counter() - start))
+        with tempfile.TemporaryDirectory(dir=shm) as out:
+            tool_wall, tool_peak = timed(
+                [tool, "import", sheet, "-o", os.path.join(out, "x.tags")],
+                work)
         ours, ours_peak = timed([reader, sheet], work)
         _, rows_peak = timed([reader, "--rows-only", sheet], work)
         script = ("import pandas, sys; "
@@ -84,14 +94,15 @@ def main():
                                     work)
 
     print("%-14s %9s %10s" % ("", "wall s", "peak MiB"))
-    for name, wall, peak in [("workbook_read", ours, ours_peak),
+    for name, wall, peak in [("import", tool_wall, tool_peak),
+                             ("workbook_read", ours, ours_peak),
                              ("rows only", None, rows_peak),
                              ("pandas", pandas, pandas_peak)]:
         print("%-14s %9s %10.1f" % (name, "%.2f" % wall if wall else "-",
                                     peak / MIB))
-    ratio = ours / pandas
-    print("workbook_read / pandas: %.3f x the wall time (goal <= %.1f)" %
-          (ratio, TIME_GOAL))
+    ratio = tool_wall / pandas
+    print("import / pandas: %.3f x the wall time (goal <= %.1f); "
+          "workbook_read / pandas: %.3f" % (ratio, TIME_GOAL, ours / pandas))
     print("tags (the difference): %.1f MiB; reading alone: %.1f MiB "
           "(goal <= %d)" % ((ours_peak - rows_peak) / MIB, rows_peak / MIB,
                             READING_SLACK // MIB))
