@@ -51,6 +51,12 @@ cmake --build "$scratch/tool" -j "$jobs" --target ruvo_tagtool >/dev/null
 "$scratch/tool/tools/ruvo_tagtool" dump "$scratch/tool/debutanizer.tags" |
   head -n 2
 
+step "the README's install of that tool (the Python module not built: left out)"
+cmake --install "$scratch/tool" --prefix "$scratch/tool-prefix" >/dev/null
+"$scratch/tool-prefix/bin/ruvo_tagtool" check "$scratch/tool/debutanizer.tags"
+[ -z "$(find "$scratch/tool-prefix" -path '*ruvo_tag/*')" ] ||
+  fail "an install of the tool alone installed a part of the Python package"
+
 step "install into $prefix (BUILD_TESTING=OFF builds no tests)"
 # (The Python module is installed by pip; .ci/python.sh tries that.)
 cmake -S . -B "$scratch/build" -DBUILD_TESTING=OFF -DRUVO_BUILD_EXAMPLES=OFF \

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""ruvo_tag's load and save beside csv and pickle, in one process.
+"""ruvo_tag's load and save beside csv, pickle and pandas, in one process.
 
     python_bench.py ARCHIVE [--repeat N] [--report-only]
 
 ARCHIVE is the benchmarks' million tags (``ruvo_fixture_archive OUT.tags``).
 The same tags are written as CSV (by csv.writer) and pickled (a list of
-(model_name, dcs_name, units) tuples) once; then each case runs --repeat
-times, in turns with its peers, and the table gives medians and the ratio
-ours / peer. Exit status 1 when a ratio misses its goal (never with
---report-only). Import ruvo_tag from the build tree with
-PYTHONPATH=build/<dir>/python, or from an installed package.
+(model_name, dcs_name, units) tuples, each text a str of its own, as a
+program that made them in Python holds them) once; then each case runs
+--repeat times, in turns with its peers, and the table gives medians and
+the ratio ours / peer. The peak memory of a load is measured in a fresh
+interpreter each: what it holds above the loaded array. Exit status 1 when
+a figure misses its goal (never with --report-only). Import ruvo_tag from
+the build tree with PYTHONPATH=build/<dir>/python, or from an installed
+package. Without pandas its rows are left out.
 """
 
 import argparse
@@ -17,11 +20,55 @@ import csv
 import os
 import pickle
 import statistics
+import subprocess
 import sys
 import tempfile
 import timeit
 
 import ruvo_tag
+
+try:
+    import pandas
+except ImportError:
+    pandas = None
+
+# Run in a fresh interpreter: loads ARCHIVE as argv[2] says and prints the
+# bytes resident above the start once loaded (the array), and the peak
+# resident size less the size once loaded (what the load held beside the
+# array; an upper bound, since the peak may be the interpreter's own
+# before the load).
+MEMORY_PROBE = r"""
+import sys
+import ruvo_tag
+def status(name):  # VmHWM, unlike ru_maxrss, starts anew at exec
+    with open("/proc/self/status") as lines:
+        for line in lines:
+            if line.startswith(name + ":"):
+                return int(line.split()[1]) * 1024
+def resident():
+    return status("VmRSS")
+def peak():
+    return status("VmHWM")
+start = resident()
+if sys.argv[2] == "path":
+    tags = ruvo_tag.load(sys.argv[1])
+elif sys.argv[2] == "file":
+    with open(sys.argv[1], "rb") as file:
+        tags = ruvo_tag.load(file)
+else:
+    with open(sys.argv[1], "rb") as file:
+        tags = ruvo_tag.loads(file.read())
+loaded = resident()
+print(loaded - start, max(0, peak() - loaded))
+"""
+
+
+def load_memory(archive, how):
+    """(the array's bytes, the bytes held beside it at the peak)."""
+    done = subprocess.run([sys.executable, "-c", MEMORY_PROBE, archive, how],
+                          capture_output=True, text=True, check=True)
+    array, extra = map(int, done.stdout.split())
+    return array, extra
 
 
 def main():
@@ -33,13 +80,19 @@ def main():
 
     tags = ruvo_tag.load(args.archive)
     records = tags.to_records()
+    # The peer's tuples hold a str each; to_records() shares equal units,
+    # which also lets pickle store each once (the last row).
+    own_records = [tuple(text.encode("utf-8", "surrogateescape").decode(
+        "utf-8", "surrogateescape") for text in record) for record in records]
     with tempfile.TemporaryDirectory(prefix="ruvo_tag-bench-") as scratch:
         csv_path = os.path.join(scratch, "tags.csv")
         with open(csv_path, "w", newline="", encoding="utf-8") as file:
             csv.writer(file).writerows(records)
         with open(args.archive, "rb") as file:
             archive_bytes = file.read()
-        pickled = pickle.dumps(records, protocol=pickle.HIGHEST_PROTOCOL)
+        pickled = pickle.dumps(own_records, protocol=pickle.HIGHEST_PROTOCOL)
+        pickled_shared = pickle.dumps(records,
+                                      protocol=pickle.HIGHEST_PROTOCOL)
         out_tags = os.path.join(scratch, "out.tags")
         out_csv = os.path.join(scratch, "out.csv")
 
@@ -58,12 +111,19 @@ def main():
                 archive_bytes).to_records(),
             "list(csv.reader(...))": read_csv,
             "pickle.loads": lambda: pickle.loads(pickled),
+            "pickle.loads (units shared)": lambda: pickle.loads(
+                pickled_shared),
             "save": lambda: ruvo_tag.save(tags, out_tags),
             "dumps": lambda: ruvo_tag.dumps(tags),
             "csv.writer(...).writerows": write_csv,
             "pickle.dumps": lambda: pickle.dumps(
                 records, protocol=pickle.HIGHEST_PROTOCOL),
         }
+        if pandas is not None:
+            cases["load(path).to_dataframe()"] = lambda: ruvo_tag.load(
+                args.archive).to_dataframe()
+            cases["pandas.read_csv"] = lambda: pandas.read_csv(
+                csv_path, header=None, dtype=str, keep_default_na=False)
         times = {name: [] for name in cases}
         for _ in range(args.repeat):  # in turns: a burst of load hits all
             for name, case in cases.items():
@@ -72,12 +132,15 @@ def main():
 
     rows = [
         ("load + to_records()", "list(csv.reader(...))", 1.0),
-        ("load + to_records()", "pickle.loads", 2.0),
+        ("load + to_records()", "pickle.loads", 1.2),
+        ("load + to_records()", "pickle.loads (units shared)", None),
         ("loads + to_records()", "pickle.loads", None),
         ("save", "csv.writer(...).writerows", 1.0),
         ("save", "pickle.dumps", None),
         ("dumps", "pickle.dumps", None),
     ]
+    if pandas is not None:
+        rows.append(("load(path).to_dataframe()", "pandas.read_csv", 0.5))
     print(f"{len(tags)} tags, {len(archive_bytes)} bytes as an archive, "
           f"{os.path.getsize(args.archive)} on disk; Python "
           f"{sys.version.split()[0]}; medians of {args.repeat}")
@@ -93,6 +156,22 @@ def main():
         print(f"| `{ours}` | `{peer}` | {medians[ours] * 1e3:.0f} ms | "
               f"{medians[peer] * 1e3:.0f} ms | {shown} | "
               f"{'<= %.1f' % goal if goal else '-'} |")
+
+    # Memory: what a load holds beside the array it makes, at its peak.
+    print()
+    print("| load | the array | held beside it at the peak | goal |")
+    print("| --- | --- | --- | --- |")
+    mib = 1 << 20
+    for how, shown, goal in (("path", "load(path)", 16 * mib),
+                             ("file", "load(file)", 16 * mib),
+                             ("bytes", "loads(file.read())", None)):
+        array, extra = load_memory(args.archive, how)
+        miss = goal is not None and extra > goal
+        missed |= miss
+        figure = f"{extra / mib:.1f} MiB"
+        print(f"| `{shown}` | {array / mib:.1f} MiB | "
+              f"{'**%s**' % figure if miss else figure} | "
+              f"{'<= %d MiB' % (goal // mib) if goal else '-'} |")
     return 1 if missed and not args.report_only else 0
 
 

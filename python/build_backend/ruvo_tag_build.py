@@ -13,6 +13,7 @@ Extra CMake arguments come from the environment variable CMAKE_ARGS (e.g.
 sets the build's parallelism.
 """
 
+import ast
 import base64
 import hashlib
 import importlib.util
@@ -29,8 +30,8 @@ import zipfile
 
 try:
     import tomllib
-except ImportError:  # before Python 3.11
-    import tomli as tomllib  # type: ignore[no-redef]
+except ImportError:  # before Python 3.11: pyproject_subset reads our file
+    tomllib = None
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(
     os.path.abspath(__file__))))
@@ -52,11 +53,58 @@ _forget_own_byte_code()
 
 def _project():
     with open(os.path.join(ROOT, "pyproject.toml"), "rb") as file:
-        project = tomllib.load(file)["project"]
+        text = file.read().decode("utf-8")
+    project = (tomllib.loads(text) if tomllib else read_toml_subset(text))[
+        "project"]
     with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as file:
         version = re.search(r"project\(\s*ruvo_Tag\s+VERSION\s+([0-9.]+)",
                             file.read()).group(1)
     return project, version
+
+
+def read_toml_subset(text):
+    """The TOML that pyproject.toml uses, for Pythons without tomllib:
+    [table] and [a.b] headers, and keys (bare or quoted) whose values are
+    basic strings, booleans, integers or one-line arrays of those. Anything
+    else raises ValueError naming the line, so that a new construct in the
+    file is noticed rather than misread."""
+    document = {}
+    table = document
+    for number, line in enumerate(text.splitlines(), 1):
+        line = line.strip()
+        if not line or line.startswith("#"):
+            continue
+        header = re.fullmatch(r"\[\s*([A-Za-z0-9_.-]+)\s*\]\s*(#.*)?", line)
+        if header:
+            table = document
+            for part in header.group(1).split("."):
+                table = table.setdefault(part, {})
+            continue
+        pair = re.fullmatch(r'("[^"\\]*"|[A-Za-z0-9_-]+)\s*=\s*(.+)', line)
+        try:
+            if not pair:
+                raise ValueError("not a key = value line")
+            key = pair.group(1).strip('"')
+            table[key] = _toml_value(pair.group(2))
+        except (ValueError, SyntaxError) as error:
+            raise ValueError(f"pyproject.toml line {number}: cannot read "
+                             f"{line!r} ({error})") from None
+    return document
+
+
+def _toml_value(text):
+    # true/false, or a basic string, an integer or an array of those, which
+    # read as Python literals (literal_eval skips a trailing comment).
+    bare = text.split("#")[0].strip()
+    if bare in ("true", "false"):
+        return bare == "true"
+    value = ast.literal_eval(text)
+    items = value if isinstance(value, list) else [value]
+    if not all(isinstance(item, (str, int)) and not isinstance(item, bool)
+               for item in items):
+        raise ValueError("only strings, booleans, integers and arrays of "
+                         "strings or integers are read")
+    return value
 
 
 def _metadata(project, version):
@@ -170,18 +218,37 @@ def get_requires_for_build_sdist(config_settings=None):
     return []
 
 
+def _source_files():
+    """The files an sdist carries, relative to ROOT: in a git checkout the
+    tracked ones, in an unpacked sdist (which has PKG-INFO and no git) all
+    of them, so that it packs again into the same sdist."""
+    if os.path.exists(os.path.join(ROOT, ".git")):
+        listed = subprocess.run(["git", "-C", ROOT, "ls-files", "-z"],
+                                check=True, capture_output=True).stdout
+        names = [name for name in os.fsdecode(listed).split("\0") if name]
+        return [n for n in names if os.path.isfile(os.path.join(ROOT, n))]
+    if not os.path.isfile(os.path.join(ROOT, "PKG-INFO")):
+        raise RuntimeError(f"{ROOT} is neither a git checkout nor an "
+                           "unpacked sdist (it has no .git and no PKG-INFO)")
+    names = []
+    for folder, folders, files in os.walk(ROOT):
+        # What a build or an install in place may have left there.
+        folders[:] = sorted(f for f in folders if f != "__pycache__" and not (
+            folder == ROOT and (f.startswith("build") or f == ".venv")))
+        names += [os.path.relpath(os.path.join(folder, f), ROOT)
+                  .replace(os.sep, "/") for f in sorted(files)]
+    return [name for name in names if name != "PKG-INFO"]
+
+
 def build_sdist(sdist_directory, config_settings=None):
-    """The tracked files of the repository (git ls-files) and PKG-INFO."""
+    """The project's source files (see _source_files) and PKG-INFO."""
     project, version = _project()
     base = f"{project['name'].replace('-', '_')}-{version}"
-    listed = subprocess.run(["git", "-C", ROOT, "ls-files", "-z"], check=True,
-                            capture_output=True).stdout.decode().split("\0")
     path = os.path.join(sdist_directory, f"{base}.tar.gz")
     with tarfile.open(path, "w:gz", format=tarfile.PAX_FORMAT) as sdist:
-        for name in filter(None, listed):
-            full = os.path.join(ROOT, name)
-            if os.path.isfile(full):
-                sdist.add(full, f"{base}/{name}", recursive=False)
+        for name in _source_files():
+            sdist.add(os.path.join(ROOT, name), f"{base}/{name}",
+                      recursive=False)
         data = _metadata(project, version).encode()
         entry = tarfile.TarInfo(f"{base}/PKG-INFO")
         entry.size = len(data)

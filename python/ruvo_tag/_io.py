@@ -44,31 +44,29 @@ def load(source: Union[Path, BinaryIO]) -> TagArray:
     """The tag array stored in a file: a path, or a file object opened for
     reading in binary mode.
 
-    A file object is read from its current position to its end; when it can
-    seek, it is left just past the array. It is not closed. Raises
+    The file is read a chunk at a time, as the archive is parsed (with the
+    GIL released between the reads), so no copy of it is held. A file object
+    is read from its current position; when it can seek, it is left just
+    past the array. It is not closed. Raises
     FileNotFoundError (or another OSError) when the file cannot be read,
     ArchiveError for a damaged or refused archive.
     """
     if isinstance(source, _PATH_TYPES):
-        with open(source, "rb") as file:
-            data = file.read()
-        try:
-            return _ruvo_tag._loads(data)[0]
-        except ArchiveError as error:
-            error.filename = os.fsdecode(source)
-            raise
+        # Unbuffered: each chunk goes from the file into the loader once.
+        with open(source, "rb", buffering=0) as file:
+            try:
+                return _ruvo_tag._load_file(file)[0]
+            except ArchiveError as error:
+                error.filename = os.fsdecode(source)
+                raise
     read = getattr(source, "read", None)
     if read is None:
         raise TypeError("load() reads a path or a binary file object, not "
                         f"{type(source).__name__}")
     if isinstance(source, io.TextIOBase):
         raise TypeError("load() needs a file opened in binary mode ('rb')")
-    data = read()
-    if not isinstance(data, (bytes, bytearray, memoryview)):
-        raise TypeError("load() needs a file opened in binary mode; its "
-                        f"read() gave {type(data).__name__}")
-    tags, used = _ruvo_tag._loads(data)
-    unread = len(data) - used
+    tags, read_bytes, used = _ruvo_tag._load_file(source)
+    unread = read_bytes - used
     if unread and _seekable(source):
         source.seek(-unread, io.SEEK_CUR)
     return tags

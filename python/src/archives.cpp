@@ -15,6 +15,7 @@
 #include "OvRTArchive.h"
 #include "OvTagArrayLoad.h"
 #include "bindings.h"
+#include "file_read_buf.h"
 #include "memory_stream.h"
 #include "ruvo_fileio/memory_read_buf.h"
 #include "ruvo_fileio/path.h"
@@ -54,20 +55,16 @@ struct LoadOutcome {
   std::uint64_t offset = 0;
 };
 
-void loadFrom(const char* data, std::size_t size, LoadOutcome& outcome) {
-  ruvo_fileio::MemoryReadBuf buffer(data, size);
-  std::istream in(&buffer);
+void loadFrom(std::istream& in, LoadOutcome& outcome) {
   try {
-    {
-      OvRTArchive archive(in);
-      const OvTagArrayLoadReport report = OvLoadTagArray(archive, outcome.tags);
-      if (!report.loaded) {
-        outcome.error = report.error;
-        outcome.offset = report.errorOffset;
-        return;
-      }
-    }  // the archive leaves the stream just past the array
-    outcome.consumed = static_cast<std::size_t>(in.tellg());
+    OvRTArchive archive(in);
+    const OvTagArrayLoadReport report = OvLoadTagArray(archive, outcome.tags);
+    if (!report.loaded) {
+      outcome.error = report.error;
+      outcome.offset = report.errorOffset;
+      return;
+    }
+    outcome.consumed = static_cast<std::size_t>(archive.GetPosition());
     outcome.loaded = true;
   } catch (const OvRTArchiveError& error) {  // the archive's header
     outcome.error = error.what();
@@ -75,6 +72,19 @@ void loadFrom(const char* data, std::size_t size, LoadOutcome& outcome) {
   } catch (const std::bad_alloc&) {
     outcome.outOfMemory = true;
   }
+}
+
+void loadFrom(const char* data, std::size_t size, LoadOutcome& outcome) {
+  ruvo_fileio::MemoryReadBuf buffer(data, size);
+  std::istream in(&buffer);
+  loadFrom(in, outcome);
+}
+
+// What a load found, as Python sees it.
+OvTagArray& loaded(LoadOutcome& outcome) {
+  if (outcome.outOfMemory) throw std::bad_alloc();
+  if (!outcome.loaded) raiseArchiveError(outcome.error, outcome.offset);
+  return outcome.tags;
 }
 
 // The first text longer than a loader reads back, as ValueError. Returns
@@ -197,9 +207,23 @@ std::pair<OvTagArray, std::size_t> loadArchive(py::handle data) {
     throw py::type_error("an archive is read from bytes, not " +
                          std::string(Py_TYPE(data.ptr())->tp_name));
   }
-  if (outcome.outOfMemory) throw std::bad_alloc();
-  if (!outcome.loaded) raiseArchiveError(outcome.error, outcome.offset);
-  return {outcome.tags, outcome.consumed};
+  return {loaded(outcome), outcome.consumed};
+}
+
+py::tuple loadFile(py::handle file) {
+  // A chunk is small beside a large array and large enough that taking
+  // the GIL back for each read costs nothing measurable.
+  constexpr std::size_t kChunkSize = 1 << 20;
+  FileReadBuf buffer(file, kChunkSize);
+  LoadOutcome outcome;
+  {
+    std::istream in(&buffer);
+    py::gil_scoped_release released;
+    loadFrom(in, outcome);
+  }
+  buffer.raiseIfFailed();  // the file's own error comes first
+  OvTagArray& tags = loaded(outcome);
+  return py::make_tuple(std::move(tags), buffer.bytesRead(), outcome.consumed);
 }
 
 void bindArchives(py::module_& module) {
@@ -213,6 +237,10 @@ void bindArchives(py::module_& module) {
       },
       py::arg("data"),
       "(TagArray, bytes used): the tag array that ``data`` begins with.");
+  module.def("_load_file", &loadFile, py::arg("file"),
+             "(TagArray, bytes read, bytes used): the tag array that the "
+             "binary file object ``file`` holds from its position on, read "
+             "through its read() a chunk at a time.");
   module.def("_dumps", &dumpArchive, py::arg("tags"),
              "The archive bytes of ``tags``.");
   module.def("_save_path", &saveToPath, py::arg("tags"), py::arg("path"),

@@ -23,4 +23,10 @@ std::pair<OvTagArray, std::size_t> loadArchive(pybind11::handle data);
 
 }  // namespace ruvo_python
 
+// (TagArray, bytes read, bytes used) from the binary file object `file`,
+// streamed through its read() with the GIL released between the calls (see
+// FileReadBuf). Raises what read() raised, TypeError when it gives no
+// bytes, ruvo_tag.ArchiveError for a damaged or refused archive.
+pybind11::tuple loadFile(pybind11::handle file);
+
 #endif  // RUVO_PYTHON_ARCHIVES_H

@@ -1,5 +1,4 @@
 // The Python class `TagArray`.
-#include <climits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -7,6 +6,7 @@
 #include "archives.h"
 #include "bindings.h"
 #include "mask.h"
+#include "records.h"
 #include "tag_ref.h"
 #include "tag_values.h"
 #include "text.h"
@@ -16,17 +16,6 @@ namespace py = pybind11;
 namespace ruvo_python {
 
 namespace {
-
-int checkedCount(long long count) {
-  if (count < 0)
-    throw py::value_error("a tag count cannot be negative, got " +
-                          std::to_string(count));
-  if (count > INT_MAX)
-    throw py::value_error("a tag array holds at most " +
-                          std::to_string(INT_MAX) + " tags, not " +
-                          std::to_string(count));
-  return static_cast<int>(count);
-}
 
 // Python's rules: an int or an object with __index__, negative counts from
 // the end, IndexError past either end (also for ints too large to index).
@@ -41,6 +30,22 @@ int checkedIndex(OvTagArray& tags, const py::object& key) {
   if (index < 0 || index >= count)
     throw py::index_error("TagArray index out of range");
   return static_cast<int>(index);
+}
+
+// An int, or an integer numpy scalar; a numpy array offers __index__ too,
+// but it is a mask.
+bool isIndex(const py::object& key) {
+  if (PyLong_Check(key.ptr())) return true;
+  if (!PyIndex_Check(key.ptr())) return false;
+  if (!PyObject_CheckBuffer(key.ptr())) return true;
+  Py_buffer view;
+  if (PyObject_GetBuffer(key.ptr(), &view, PyBUF_RECORDS_RO) != 0) {
+    PyErr_Clear();
+    return true;
+  }
+  const bool scalar = view.ndim == 0;
+  PyBuffer_Release(&view);
+  return scalar;
 }
 
 std::unique_ptr<OvTagArray> fromIterable(const py::object& items) {
@@ -64,14 +69,6 @@ std::unique_ptr<OvTagArray> fromIterable(const py::object& items) {
   return tags;
 }
 
-py::list toRecords(OvTagArray& tags) {
-  const int count = tags.GetTagCount();
-  py::list records(count);
-  for (int i = 0; i < count; ++i)
-    PyList_SET_ITEM(records.ptr(), i, tagRecord(tags[i]).release().ptr());
-  return records;
-}
-
 std::unique_ptr<OvTagArray> sliced(OvTagArray& tags, const py::slice& range) {
   Py_ssize_t start = 0, stop = 0, step = 0, length = 0;
   if (!range.compute(tags.GetTagCount(), &start, &stop, &step, &length))
@@ -85,71 +82,6 @@ std::unique_ptr<OvTagArray> sliced(OvTagArray& tags, const py::slice& range) {
 
 bool sameBlock(OvTagArray& a, OvTagArray& b) {
   return a.GetTagCount() > 0 && b.GetTagCount() > 0 && &a[0] == &b[0];
-}
-
-py::object pandas(const char* caller) {
-  try {
-    return py::module_::import("pandas");
-  } catch (py::error_already_set& error) {
-    if (!error.matches(PyExc_ImportError)) throw;
-    py::raise_from(error, PyExc_ImportError,
-                   (std::string(caller) +
-                    " needs pandas, which is not installed (Debian: apt "
-                    "install python3-pandas)")
-                       .c_str());
-    throw py::error_already_set();
-  }
-}
-
-py::object toDataFrame(OvTagArray& tags) {
-  py::object pd = pandas("TagArray.to_dataframe()");
-  const int count = tags.GetTagCount();
-  py::list columns[3] = {py::list(count), py::list(count), py::list(count)};
-  for (int i = 0; i < count; ++i) {
-    OvTag& tag = tags[i];
-    const char* texts[3] = {tag.GetModelName(), tag.GetDCSName(),
-                            tag.GetUnits()};
-    for (int k = 0; k < 3; ++k)
-      PyList_SET_ITEM(columns[k].ptr(), i,
-                      textToPython(texts[k]).release().ptr());
-  }
-  py::dict data;
-  for (int k = 0; k < 3; ++k) data[kTextFields[k]] = columns[k];
-  return pd.attr("DataFrame")(
-      data, py::arg("columns") =
-                py::make_tuple(kTextFields[0], kTextFields[1], kTextFields[2]));
-}
-
-std::unique_ptr<OvTagArray> fromDataFrame(const py::object& frame) {
-  py::object pd = pandas("TagArray.from_dataframe()");
-  if (!py::isinstance(frame, pd.attr("DataFrame")))
-    throw py::type_error("from_dataframe() takes a pandas DataFrame, not " +
-                         std::string(Py_TYPE(frame.ptr())->tp_name));
-  py::object columns = frame.attr("columns");
-  std::string missing;
-  for (const char* column : kTextFields)
-    if (!columns.contains(column))
-      missing += (missing.empty() ? "" : ", ") + std::string(column);
-  if (!missing.empty())
-    throw py::value_error(
-        "from_dataframe() needs the columns model_name, dcs_name and units; "
-        "missing: " +
-        missing);
-  py::list values[3];
-  for (int k = 0; k < 3; ++k)
-    values[k] = frame[py::str(kTextFields[k])].attr("tolist")();
-  const Py_ssize_t count = static_cast<Py_ssize_t>(values[0].size());
-  auto tags = std::make_unique<OvTagArray>();
-  tags->SetTagCount(checkedCount(count));
-  for (Py_ssize_t i = 0; i < count; ++i) {
-    TagTexts texts;
-    std::string* fields[3] = {&texts.modelName, &texts.dcsName, &texts.units};
-    for (int k = 0; k < 3; ++k)
-      *fields[k] = textFromPython(PyList_GET_ITEM(values[k].ptr(), i),
-                                  TextSite{kTextFields[k], i});
-    assignTexts((*tags)[static_cast<int>(i)], texts);
-  }
-  return tags;
 }
 
 std::string reprOf(OvTagArray& tags) {
@@ -211,11 +143,17 @@ index rules; ``tags[i] = tag_or_tuple`` sets its texts.
       [](OvTagArray& self, const py::object& key) -> py::object {
         if (PySlice_Check(key.ptr()))
           return py::cast(sliced(self, py::reinterpret_borrow<py::slice>(key)));
-        return py::cast(TagRef(self, checkedIndex(self, key)));
+        if (isIndex(key))
+          return py::cast(TagRef(self, checkedIndex(self, key)));
+        OvMathLA::vector<int> bits = booleanIndexFrom(key, self.GetTagCount());
+        return py::cast(OvTagArray(self, bits));
       },
       py::arg("index"),
       "``tags[i]``: a view of tag i; ``tags[a:b:c]``: a new array with "
-      "copies of those tags.");
+      "copies of those tags; ``tags[mask]``, for a mask of exactly "
+      "``len(tags)`` bools (a list, a numpy array, a pandas Series aligned "
+      "by its labels): a new array with copies of the tags where it is "
+      "true (``IndexError`` for another length).");
   cls.def(
       "__setitem__",
       [](OvTagArray& self, const py::object& key, const py::object& value) {
@@ -278,10 +216,17 @@ index rules; ``tags[i] = tag_or_tuple`` sets its texts.
       R"doc(A new array (a block of its own) with copies of the tags that ``mask``
 selects, in order: tag j when ``mask[j]`` is non-zero or true.
 
-``mask`` is a sequence of ints or bools, or a one-dimensional numpy array
-(or other buffer) of integers or bools of any width. As in the C++ library,
-only the first ``min(len(mask), len(self))`` tags can be selected, and an
-empty mask selects every tag. Floats and strings raise ``TypeError``.
+``mask`` is a sequence of ints or bools, a one-dimensional numpy array (or
+other buffer) of integers or bools of any width, or a pandas Series of
+those. The C++ library's rules hold: only tags below both ``len(mask)`` and
+``len(self)`` can be selected (a shorter mask leaves the tags past its end
+out, a longer one's extra entries select nothing), and an empty mask
+selects every tag. A Series is first aligned by its labels, as pandas
+aligns a boolean indexer, so that a mask made from a sorted or filtered
+frame still picks the right tags; its labels must be exactly the positions
+``0 .. len(self) - 1`` (``IndexError`` otherwise). A set or dict has no
+order and raises ``TypeError``, as do floats and strings. ``tags[mask]`` is
+the strict form: bools only, exactly one for each tag.
 )doc");
   cls.def(
       "set_count",
@@ -315,11 +260,13 @@ empty mask selects every tag. Floats and strings raise ``TypeError``.
           "A list of ``(model_name, dcs_name, units)`` tuples.");
   cls.def("to_dataframe", &toDataFrame,
           "A pandas DataFrame with the columns ``model_name``, ``dcs_name`` "
-          "and ``units`` (ImportError without pandas).");
+          "and ``units``, of object dtype holding ``str`` (also without "
+          "tags); ImportError without pandas.");
   cls.def_static("from_dataframe", &fromDataFrame, py::arg("frame"),
                  "An array from the columns ``model_name``, ``dcs_name`` and "
                  "``units`` of a pandas DataFrame, row by row; other columns "
-                 "and the index are ignored.");
+                 "and the index are ignored, each of the three must appear "
+                 "once.");
   cls.def(py::pickle([](OvTagArray& self) { return dumpArchive(self); },
                      [](py::bytes state) { return loadArchive(state).first; }));
 }

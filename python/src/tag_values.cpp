@@ -1,6 +1,8 @@
 #include "tag_values.h"
 
+#include <climits>
 #include <cstring>
+#include <string>
 
 #include "tag_ref.h"
 #include "text.h"
@@ -43,6 +45,17 @@ void assignTexts(OvTag& tag, const TagTexts& texts) {
   tag.SetModelName(texts.modelName.c_str());
   tag.SetDCSName(texts.dcsName.c_str());
   tag.SetUnits(texts.units.c_str());
+}
+
+int checkedCount(long long count) {
+  if (count < 0)
+    throw py::value_error("a tag count cannot be negative, got " +
+                          std::to_string(count));
+  if (count > INT_MAX)
+    throw py::value_error("a tag array holds at most " +
+                          std::to_string(INT_MAX) + " tags, not " +
+                          std::to_string(count));
+  return static_cast<int>(count);
 }
 
 py::tuple tagRecord(const OvTag& tag) {

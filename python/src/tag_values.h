@@ -24,6 +24,10 @@ TagTexts tagTextsFrom(pybind11::handle value, long long index);
 
 void assignTexts(OvTag& tag, const TagTexts& texts);
 
+// `count` as a tag count; throws ValueError when it is negative or more
+// than an array holds.
+int checkedCount(long long count);
+
 // (model_name, dcs_name, units).
 pybind11::tuple tagRecord(const OvTag& tag);
 

@@ -211,9 +211,80 @@ class TestFiles:
         assert sorted(os.listdir(tmp_path)) == ["kept.tags", "new.tags"]
 
 
+class Reader:
+    """A binary file object that gives at most `most` bytes a read(), and
+    records the sizes it was asked for."""
+
+    def __init__(self, data, most=None, give=bytes):
+        self.stream, self.most, self.give, self.asked = \
+            io.BytesIO(data), most, give, []
+
+    def read(self, size=-1):
+        self.asked.append(size)
+        if self.most is not None and (size < 0 or size > self.most):
+            size = self.most
+        return self.give(self.stream.read(size))
+
+
+class TestStreamedLoads:
+    def test_a_large_archive_is_read_in_chunks_of_a_bounded_size(self):
+        tags = many(60_000)  # well over a chunk
+        data = ruvo_tag.dumps(tags)
+        reader = Reader(data + b"after")
+        assert ruvo_tag.load(reader) == tags
+        assert len(reader.asked) > 1
+        assert all(0 < size < len(data) for size in reader.asked)
+
+    @pytest.mark.parametrize("most", [1, 7, 4096, 100_003])
+    @pytest.mark.parametrize("give", [bytes, bytearray, memoryview])
+    def test_short_reads_of_every_kind_join_up(self, most, give):
+        tags = many(3000 if most > 1 else 20)
+        data = ruvo_tag.dumps(tags)
+        assert ruvo_tag.load(Reader(data, most, give)) == tags
+
+    @pytest.mark.parametrize("file, error, message", [
+        (Reader(b"RVTA", give=lambda b: b.decode()), TypeError,
+         "read\\(\\) gave str"),
+        (Reader(b"RVTA", give=lambda b: None), BlockingIOError,
+         "non-blocking"),
+        (Reader(b"RVTA", give=lambda b: 3), TypeError, "gave int"),
+    ])
+    def test_a_read_that_gives_no_bytes_is_refused(self, file, error,
+                                                   message):
+        with pytest.raises(error, match=message):
+            ruvo_tag.load(file)
+
+    def test_the_files_own_error_is_raised_not_an_archive_error(self):
+        data = ruvo_tag.dumps(many(60_000))
+
+        class Failing(Reader):
+            def read(self, size=-1):
+                if self.stream.tell() > len(data) // 2:
+                    raise OSError(5, "Input/output error")
+                return super().read(size)
+
+        with pytest.raises(OSError) as caught:
+            ruvo_tag.load(Failing(data))
+        assert not isinstance(caught.value, ArchiveError)
+        assert caught.value.errno == 5
+
+    def test_a_stream_that_cannot_seek_loads(self, sample_tags):
+        read, write = os.pipe()
+        with open(write, "wb") as sink:
+            sink.write(ruvo_tag.dumps(sample_tags) + b"after")
+        with open(read, "rb", buffering=0) as pipe:
+            assert ruvo_tag.load(pipe) == sample_tags
+
+
 class TestThreads:
-    def test_another_thread_runs_during_a_large_load(self):
+    @pytest.mark.parametrize("how", ["loads", "path", "file"])
+    def test_another_thread_runs_during_a_large_load(self, how, tmp_path):
         data = ruvo_tag.dumps(many(200_000))
+        path = tmp_path / "large.tags"
+        path.write_bytes(data)
+        load = {"loads": lambda: ruvo_tag.loads(data),
+                "path": lambda: ruvo_tag.load(path),
+                "file": lambda: ruvo_tag.load(io.BytesIO(data))}[how]
         progress = [0]
         running = threading.Event()
         stop = threading.Event()
@@ -233,7 +304,7 @@ class TestThreads:
             worker.start()
             running.wait()
             before = progress[0]
-            loaded = ruvo_tag.loads(data)
+            loaded = load()
             during = progress[0] - before
         finally:
             stop.set()

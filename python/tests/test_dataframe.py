@@ -31,6 +31,32 @@ def test_from_dataframe_takes_its_columns_by_name_in_row_order():
         ("a", "FIC-1", "m3/h"), ("b", "FI-2", "kg")]
 
 
+@pytest.mark.parametrize("tags", [TagArray(), TagArray([("a", "b", "c")])])
+def test_the_columns_are_of_strings_with_or_without_tags(tags):
+    frame = tags.to_dataframe()
+    assert [str(t) for t in frame.dtypes] == ["object"] * 3
+    # The .str accessor works on an empty result too.
+    assert len(frame[frame["units"].str.startswith("c")]) == len(tags)
+    assert list(frame.index) == list(range(len(tags)))
+
+
+def test_equal_units_are_one_object_and_the_frame_is_its_own():
+    tags = TagArray([("a", "A", "m3/h"), ("b", "B", "kg"), ("c", "C", "m3/h")])
+    frame = tags.to_dataframe()
+    assert frame["units"][0] is frame["units"][2]
+    records = tags.to_records()
+    assert records[0][2] is records[2][2] and records[1][2] == "kg"
+    frame.loc[0, "units"] = "changed"
+    assert tags[0].units == "m3/h"
+
+
+def test_a_repeated_column_is_refused_naming_it():
+    frame = pd.DataFrame([["a", "b", "c", "d"]],
+                         columns=["model_name", "units", "dcs_name", "units"])
+    with pytest.raises(ValueError, match="the column units 2 times"):
+        TagArray.from_dataframe(frame)
+
+
 @pytest.mark.parametrize("frame, error, message", [
     (pd.DataFrame({"model_name": ["a"], "units": ["u"]}), ValueError,
      "missing: dcs_name"),
@@ -48,15 +74,23 @@ def test_bad_frames(frame, error, message):
         TagArray.from_dataframe(frame)
 
 
-def test_without_pandas_the_module_imports_and_says_what_is_missing():
+@pytest.mark.parametrize("absent", [["pandas"], ["pandas", "numpy"]])
+def test_without_pandas_the_module_imports_and_says_what_is_missing(absent):
     script = (
-        "import sys; sys.modules['pandas'] = None\n"
+        "import sys\n"
+        f"for name in {absent!r}: sys.modules[name] = None\n"
         "import ruvo_tag\n"
-        "tags = ruvo_tag.TagArray([('a', 'b', 'c')])\n"
-        "try:\n"
-        "    tags.to_dataframe()\n"
-        "except ImportError as error:\n"
-        "    print(error)\n")
+        "tags = ruvo_tag.TagArray([('a', 'b', 'c'), ('d', 'e', 'f')])\n"
+        "assert tags.select([0, 1])[0].model_name == 'd'\n"
+        "assert tags[[True, False]][0].model_name == 'a'\n"
+        "for call in (tags.to_dataframe,\n"
+        "             lambda: ruvo_tag.TagArray.from_dataframe(None)):\n"
+        "    try:\n"
+        "        call()\n"
+        "    except ImportError as error:\n"
+        "        print(error)\n")
     result = subprocess.run([sys.executable, "-c", script], check=True,
                             capture_output=True, text=True, env=os.environ)
-    assert "needs pandas, which is not installed" in result.stdout
+    lines = result.stdout.splitlines()
+    assert len(lines) == 2
+    assert all("needs pandas, which is not installed" in l for l in lines)

@@ -114,3 +114,102 @@ print(len(tags.select(mask)))
                           text=True, env=os.environ)
     assert done.returncode == 0, done.stderr
     assert done.stdout == "2000\n"
+
+
+UNITS = ["bar", "\u00b5S/cm", "m3/h", "\u00b5S/cm", "bar", "kg/h"]
+
+
+@pytest.fixture
+def plant():
+    return TagArray((f"t{i}", f"TI-{i}.PV", u) for i, u in enumerate(UNITS))
+
+
+def test_a_series_mask_is_aligned_by_its_labels(plant):
+    pd = pytest.importorskip("pandas")
+    frame = plant.to_dataframe()
+    # Built on a sorted frame: its order is not the tags' order, its labels
+    # are.
+    mask = frame.sort_values("units")["units"].eq("\u00b5S/cm")
+    assert list(mask) != [u == "\u00b5S/cm" for u in UNITS]
+    expected = ["t1", "t3"]
+    assert [t.model_name for t in plant.select(mask)] == expected
+    assert [t.model_name for t in plant[mask]] == expected
+    assert list(frame.loc[mask, "model_name"]) == expected  # as pandas does
+    reversed_ints = pd.Series([1, 0, 0, 0, 0, 1], index=range(5, -1, -1))
+    assert names(plant.select(reversed_ints)) == "t0t5"
+    nullable = pd.Series([True, False] * 3, dtype="boolean")
+    assert names(plant[nullable]) == "t0t2t4"
+    assert names(TagArray().select(pd.Series([], dtype=bool))) == ""
+
+
+@pytest.mark.parametrize("labels, shown", [
+    ([1, 2, 3, 4, 5, 6], "1, 2, 3, 4, 5, 6"),         # shifted by one
+    ([0, 1, 2, 3, 4], "0, 1, 2, 3, 4"),               # a filtered frame's
+    ([0, 1, 2, 3, 4, 5, 6], "0, 1, 2, 3, 4, 5, ..."),  # one label too many
+    ([0, 0, 1, 2, 3, 4], "0, 0, 1, 2, 3, 4"),         # a label twice
+    (list("abcdef"), "'a', 'b', 'c', 'd', 'e', 'f'"),
+    ([], ""),
+])
+def test_a_series_whose_labels_are_not_the_positions_is_refused(
+        plant, labels, shown):
+    pd = pytest.importorskip("pandas")
+    mask = pd.Series([True] * len(labels), index=labels, dtype=bool)
+    for select in (plant.select, plant.__getitem__):
+        with pytest.raises(IndexError, match="aligned by its labels") as error:
+            select(mask)
+        assert f"has {len(labels)} labels" in str(error.value)
+        assert shown in str(error.value)
+
+
+def test_a_series_holding_missing_values_is_refused(plant):
+    pd = pytest.importorskip("pandas")
+    mask = pd.Series([True, None, False, True, False, True], dtype="boolean")
+    with pytest.raises(TypeError, match="element 1 must be"):
+        plant.select(mask)
+
+
+@pytest.mark.parametrize("mask", [{0, 1}, frozenset([1]), {0: True}, set()])
+def test_masks_without_an_order_are_refused(abcd, mask):
+    for select in (abcd.select, abcd.__getitem__):
+        with pytest.raises(TypeError, match="in the tags' order"):
+            select(mask)
+
+
+@pytest.mark.parametrize("mask, expected", [
+    ([True, False, False, True], "ad"),
+    (np.array([False, True, True, False]), "bc"),
+    ([np.bool_(True), False, True, np.bool_(False)], "ac"),
+    (np.array([True, False, True, False, True, False, True, False])[::2],
+     "abcd"),
+])
+def test_boolean_indexing(abcd, mask, expected):
+    chosen = abcd[mask]
+    assert names(chosen) == expected
+    assert not chosen.shares_with(abcd)
+
+
+@pytest.mark.parametrize("mask", [
+    [True, False, True],
+    [True, False, True, False, True],
+    [],
+    np.zeros(3, dtype=bool),
+])
+def test_a_boolean_index_needs_one_bool_for_each_tag(abcd, mask):
+    with pytest.raises(IndexError, match="one entry for each of the 4 tags"):
+        abcd[mask]
+
+
+@pytest.mark.parametrize("key", [
+    [1, 0, 0, 1],                      # positions or a mask: ambiguous
+    np.array([1, 0, 0, 1]),
+    np.array([1, 0, 0, 1], dtype=np.uint8),
+    [True, False, 1, 0],
+    (True, False, True, False),        # a tuple is several indices
+    "abcd",
+    b"\x01\x00\x00\x01",
+    None,
+    1.0,
+])
+def test_a_boolean_index_holds_bools_only(abcd, key):
+    with pytest.raises(TypeError):
+        abcd[key]

@@ -1,0 +1,99 @@
+#include "file_read_buf.h"
+
+#include <new>
+
+namespace py = pybind11;
+
+namespace ruvo_python {
+
+FileReadBuf::FileReadBuf(py::handle file, std::size_t chunkSize)
+    : m_read(PyObject_GetAttrString(file.ptr(), "read")),
+      m_chunkSize(chunkSize) {
+  if (!m_read) throw py::error_already_set();
+}
+
+FileReadBuf::~FileReadBuf() {
+  Py_XDECREF(m_read);
+  Py_XDECREF(m_chunk);
+  Py_XDECREF(m_error);
+  Py_XDECREF(m_errorValue);
+  Py_XDECREF(m_errorTrace);
+}
+
+void FileReadBuf::keepError() {
+  PyErr_Fetch(&m_error, &m_errorValue, &m_errorTrace);
+  m_ended = true;
+}
+
+void FileReadBuf::raiseIfFailed() {
+  if (!m_error) return;
+  PyErr_Restore(m_error, m_errorValue, m_errorTrace);
+  m_error = m_errorValue = m_errorTrace = nullptr;
+  throw py::error_already_set();
+}
+
+FileReadBuf::int_type FileReadBuf::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  if (m_ended) return traits_type::eof();
+  py::gil_scoped_acquire held;
+  Py_CLEAR(m_chunk);
+  setg(nullptr, nullptr, nullptr);
+  PyObject* got =
+      PyObject_CallFunction(m_read, "n", static_cast<Py_ssize_t>(m_chunkSize));
+  if (!got) {
+    keepError();
+    return traits_type::eof();
+  }
+  char* data = nullptr;
+  Py_ssize_t size = 0;
+  if (PyBytes_Check(got)) {  // bytes cannot change: read them in place
+    m_chunk = got;
+    data = PyBytes_AS_STRING(got);
+    size = PyBytes_GET_SIZE(got);
+  } else if (got == Py_None) {
+    Py_DECREF(got);
+    PyErr_SetString(PyExc_BlockingIOError,
+                    "load() cannot read a non-blocking file that has no data "
+                    "ready");
+    keepError();
+    return traits_type::eof();
+  } else if (PyObject_CheckBuffer(got) && !PyUnicode_Check(got)) {
+    // A bytearray or a memoryview may change once the GIL is given up.
+    Py_buffer view;
+    const bool viewed = PyObject_GetBuffer(got, &view, PyBUF_C_CONTIGUOUS) == 0;
+    Py_DECREF(got);
+    if (!viewed) {
+      keepError();
+      return traits_type::eof();
+    }
+    try {
+      m_copy.assign(static_cast<const char*>(view.buf),
+                    static_cast<std::size_t>(view.len));
+    } catch (const std::bad_alloc&) {
+      PyBuffer_Release(&view);
+      PyErr_NoMemory();
+      keepError();
+      return traits_type::eof();
+    }
+    PyBuffer_Release(&view);
+    data = &m_copy[0];
+    size = static_cast<Py_ssize_t>(m_copy.size());
+  } else {
+    PyErr_Format(PyExc_TypeError,
+                 "load() needs a file opened in binary mode; its read() gave "
+                 "%s",
+                 Py_TYPE(got)->tp_name);
+    Py_DECREF(got);
+    keepError();
+    return traits_type::eof();
+  }
+  if (size == 0) {
+    m_ended = true;
+    return traits_type::eof();
+  }
+  m_bytesRead += static_cast<std::uint64_t>(size);
+  setg(data, data, data + size);
+  return traits_type::to_int_type(*gptr());
+}
+
+}  // namespace ruvo_python
