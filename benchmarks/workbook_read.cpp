@@ -10,7 +10,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "OvTagArray.h"
@@ -36,11 +36,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string content = bytes.str();
-    bytes.str({});
+    // Read into one string of the file's size, as the tool reads a file.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) throw std::runtime_error(path + ": cannot be opened");
+    std::string content(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
 
     // Tags are gathered as import does: a block grown by doubling.
     OvTagArray tags;

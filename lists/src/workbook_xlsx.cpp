@@ -1,4 +1,6 @@
 // Reading the first (or a named) sheet of an Office Open XML workbook.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -141,8 +143,20 @@ void append(std::string& text, const char* data, std::size_t size) {
 // as one text; phonetic guides (<rPh>) are not part of it.
 class SharedStrings : public XmlHandler {
  public:
-  void start(const char* name, const char**) override {
-    if (std::strcmp(name, "si") == 0) {
+  // Room taken at once, from the sizes the part claims, so that the buffers
+  // never grow by copying (pages reserved and never written cost nothing).
+  explicit SharedStrings(std::uint64_t partSize) {
+    m_bytes.reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(partSize, kMaxSharedStringBytes)));
+  }
+
+  void start(const char* name, const char** attributes) override {
+    if (std::strcmp(name, "sst") == 0) {
+      const std::uint64_t count = countAttribute(
+          attribute(attributes, "uniqueCount"), 0, "shared string count");
+      m_ends.reserve(static_cast<std::size_t>(
+          std::min<std::uint64_t>(count, kMaxSharedStrings)));
+    } else if (std::strcmp(name, "si") == 0) {
       m_in = true;
       m_begin = m_bytes.size();
     } else if (std::strcmp(name, "rPh") == 0) {
@@ -164,7 +178,7 @@ class SharedStrings : public XmlHandler {
       std::string text = m_bytes.substr(m_begin);
       decodeEscapes(text);
       m_bytes.replace(m_begin, std::string::npos, text);
-      m_ends.push_back(m_bytes.size());
+      m_ends.push_back(static_cast<std::uint32_t>(m_bytes.size()));
     }
   }
   void text(const char* data, std::size_t size) override {
@@ -186,7 +200,7 @@ class SharedStrings : public XmlHandler {
 
  private:
   std::string m_bytes;
-  std::vector<std::size_t> m_ends;
+  std::vector<std::uint32_t> m_ends;  // kMaxSharedStringBytes fits
   std::size_t m_begin = 0;
   bool m_in = false, m_text = false;
   int m_phonetic = 0;
@@ -376,10 +390,10 @@ void readXlsx(const std::string& bytes, const std::string& sheet,
     throw Fault("does not say where its sheet \"" + sheets.names[chosen] +
                 "\" is stored");
 
-  SharedStrings strings;
   const std::string stringsEntry = links.byType("/sharedStrings");
-  if (!stringsEntry.empty() && zip.has(stringsEntry))
-    parseEntry(zip, stringsEntry, strings);
+  const bool shared = !stringsEntry.empty() && zip.has(stringsEntry);
+  SharedStrings strings(shared ? zip.claimedSize(stringsEntry) : 0);
+  if (shared) parseEntry(zip, stringsEntry, strings);
 
   RowAssembler rows(onRow);
   if (entryHolds(zip, sheetEntry, "mergeCell")) {

@@ -38,6 +38,18 @@ std::string mib(std::uint64_t bytes) {
   return std::to_string(bytes >> 20) + " MiB";
 }
 
+// The most an entry may inflate to, whatever it claims: kMaxEntryBytes, and
+// kMaxInflateRatio times its compressed size once past kRatioFloorBytes.
+std::uint64_t boundOf(const zip_stat_t& stat) {
+  const std::uint64_t compressed =
+      stat.valid & ZIP_STAT_COMP_SIZE ? stat.comp_size : 0;
+  std::uint64_t bound = kMaxEntryBytes;
+  if (compressed * kMaxInflateRatio < bound)
+    bound = std::max<std::uint64_t>(compressed * kMaxInflateRatio,
+                                    kRatioFloorBytes);
+  return bound;
+}
+
 struct FileCloser {
   void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
@@ -85,6 +97,19 @@ bool ZipEntries::has(const std::string& name) const {
   return zip_name_locate(m_archive, name.c_str(), ZIP_FL_NOCASE) >= 0;
 }
 
+std::uint64_t ZipEntries::claimedSize(const std::string& name) const {
+  const zip_int64_t index =
+      zip_name_locate(m_archive, name.c_str(), ZIP_FL_NOCASE);
+  if (index < 0) throw Fault("has no entry \"" + name + "\"");
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &stat) !=
+          0 ||
+      !(stat.valid & ZIP_STAT_SIZE))
+    return 0;
+  return std::min<std::uint64_t>(stat.size, boundOf(stat));
+}
+
 void ZipEntries::read(
     const std::string& name,
     const std::function<bool(const char*, std::size_t)>& consume) const {
@@ -97,13 +122,7 @@ void ZipEntries::read(
       0)
     throw Fault("has a damaged entry \"" + name + "\"");
 
-  const std::uint64_t compressed =
-      stat.valid & ZIP_STAT_COMP_SIZE ? stat.comp_size : 0;
-  // The most this entry may inflate to, whatever it claims.
-  std::uint64_t bound = kMaxEntryBytes;
-  if (compressed * kMaxInflateRatio < bound)
-    bound = std::max<std::uint64_t>(compressed * kMaxInflateRatio,
-                                    kRatioFloorBytes);
+  const std::uint64_t bound = boundOf(stat);
   const auto refuse = [&](std::uint64_t size) {
     if (size > kMaxEntryBytes)
       throw Fault("has an entry \"" + name + "\" that inflates past " +

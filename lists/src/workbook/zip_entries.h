@@ -5,6 +5,7 @@
 #define RUVO_LISTS_WORKBOOK_ZIP_ENTRIES_H
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,6 +27,11 @@ class ZipEntries {
   // Whether an entry has this name (compared in any case, as the package
   // formats' part names are).
   bool has(const std::string& name) const;
+
+  // The size the entry `name` claims to inflate to (0 when it claims none),
+  // bounded by the most read() would inflate (limits.h). Throws Fault when
+  // it is missing.
+  std::uint64_t claimedSize(const std::string& name) const;
 
   // Inflates the entry `name`, handing its bytes to `consume` a chunk at a
   // time until the end or until `consume` returns false. Throws Fault when
