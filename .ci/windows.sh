@@ -3,7 +3,10 @@
 # with MinGW-w64 (i686, -posix threads) and runs every test under Wine. Also
 # trades archives with a native build of archive_exchange, and checks that
 # the installed DLLs and programs find every DLL they load beside them, and
-# that a program of another standard-library ABI is refused.
+# that a program of another standard-library ABI is refused. Last, the C++
+# benchmarks run once as 32-bit programs on small sizes (a smoke test: a
+# speed path that needs a 64-bit word or an unaligned read shows up here;
+# times are not judged).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +15,7 @@ dpkg --add-architecture i386
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
   cmake g++ googletest libgtest-dev g++-mingw-w64-i686 wine wine32:i386 \
-  >/dev/null
+  dpkg-dev libcereal-dev >/dev/null
 
 toolchain=$PWD/cmake/mingw-w64-i686.cmake
 root=$(realpath -m "${RUVO_WINDOWS_BUILD_ROOT:-build}")
@@ -98,3 +101,48 @@ if out=$($cxx -std=c++17 -O2 -D_GLIBCXX_USE_CXX11_ABI=0 -I"$blind/ruvo_Tag" \
   exit 1
 fi
 echo "old-ABI programs refused: when compiling and when linking"
+
+# The benchmarks: Google Benchmark built for the target from Debian's source
+# package (Debian ships no MinGW build of it), cereal's headers as Debian
+# ships them (header-only), and the benchmarks alone in a Release build.
+bench_deps=$root/windows-bench-deps
+bench=$root/windows-bench
+sources=/etc/apt/sources.list.d/ruvo-deb-src.sources
+if [ ! -e "$sources" ]; then
+  # The machine's own Debian sources, for source packages too.
+  if [ -e /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' \
+      /etc/apt/sources.list.d/debian.sources >"$sources"
+  else
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list \
+      >"${sources%.sources}.list"
+  fi
+  apt-get update -qq
+fi
+rm -rf "$bench_deps/src"
+mkdir -p "$bench_deps/src"
+(cd "$bench_deps/src" && apt-get source -qq --download-only benchmark \
+   >/dev/null && tar -xzf benchmark_*.orig.tar.gz)
+cmake -S "$bench_deps"/src/benchmark-* -B "$bench_deps/build" \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX="$bench_deps" -DBENCHMARK_ENABLE_TESTING=OFF \
+  -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_INSTALL_DOCS=OFF >/dev/null 2>&1 ||
+  { echo "configuring Google Benchmark for the target failed" >&2; exit 1; }
+cmake --build "$bench_deps/build" -j 8 >/dev/null
+cmake --install "$bench_deps/build" >/dev/null
+mkdir -p "$bench_deps/include" "$bench_deps/lib/cmake/cereal"
+cp -R /usr/include/cereal "$bench_deps/include/"
+cat >"$bench_deps/lib/cmake/cereal/cerealConfig.cmake" <<'CONFIG'
+add_library(cereal::cereal INTERFACE IMPORTED)
+set_target_properties(cereal::cereal PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_CURRENT_LIST_DIR}/../../../include")
+CONFIG
+cmake -S . -B "$bench" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_FIND_ROOT_PATH="$bench_deps" -DCMAKE_BUILD_TYPE=Release \
+  -DRUVO_WARNINGS_AS_ERRORS=ON -DRUVO_BUILD_TESTS=OFF -DRUVO_BUILD_TOOLS=OFF \
+  -DRUVO_BUILD_EXAMPLES=OFF -DRUVO_BUILD_PYTHON=OFF >/dev/null
+cmake --build "$bench" -j 8 --target ruvo_benchmarks >/dev/null
+# Every case once, on 20,000 tags, through the ratio script.
+RUVO_BENCH_TAGS=20000 python3 benchmarks/compare.py \
+  --emulator wine "$bench/bin/ruvo_benchmarks.exe" --repetitions 1 \
+  --report-only --benchmark_min_time=0.01

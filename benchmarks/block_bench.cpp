@@ -13,14 +13,14 @@ namespace {
 void SetTagCountArray(benchmark::State& state) {
   OvTagArray tags;
   for (auto _ : state) {
-    tags.SetTagCount(bench::kTagCount);  // gives up last round's block
+    tags.SetTagCount(bench::TagCount());  // gives up last round's block
     benchmark::DoNotOptimize(tags[0]);
   }
 }
 
 void SetTagCountVector(benchmark::State& state) {
   for (auto _ : state) {
-    std::vector<OvTag> tags(bench::kTagCount);
+    std::vector<OvTag> tags(bench::TagCount());
     benchmark::DoNotOptimize(tags.data());
   }
 }

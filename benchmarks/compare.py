@@ -3,7 +3,7 @@
 of ours, the ratio of its median time to its peer's median from the same run.
 
     benchmarks/compare.py BUILD/benchmarks/ruvo_benchmarks [--repetitions N]
-        [--benchmark_... flags for the binary]
+        [--emulator wine] [--benchmark_... flags for the binary]
 
 Single-threaded cases compare CPU time; cases timed in real time (the
 threaded ones) compare wall time per operation. Exits 1 when a ratio misses
@@ -24,9 +24,9 @@ PAIRS = [
     ("BM_ShareThreads/ruvo", "BM_ShareThreads/floor", None),
     ("BM_ShareThreads/floor", "BM_ShareThreads/shared_ptr", None),
     ("BM_SetTagCount/ruvo", "BM_SetTagCount/std_vector", 1.1),
-    ("BM_Store/ruvo", "BM_Store/cereal", 1.0),
+    ("BM_Store/ruvo", "BM_Store/cereal", 0.7),
     ("BM_Store/ruvo", "BM_Store/memcpy", 3.0),
-    ("BM_Load/ruvo", "BM_Load/cereal", 1.0),
+    ("BM_Load/ruvo", "BM_Load/cereal", 0.8),
     ("BM_Load/ruvo", "BM_Load/strings", 2.0),
     # What the 1024-byte buffer that loading goes through costs by itself.
     ("BM_Load/via_buffer", "BM_Load/strings", None),
@@ -38,8 +38,8 @@ PAIRS = [
 SUFFIXES = re.compile(r"/(real_time|threads:\d+|min_time:[\d.]+)")
 
 
-def run(binary, repetitions, extra):
-    command = [
+def run(binary, repetitions, extra, emulator=None):
+    command = ([emulator] if emulator else []) + [
         binary,
         f"--benchmark_repetitions={repetitions}",
         "--benchmark_report_aggregates_only=true",
@@ -84,10 +84,12 @@ def main():
     parser.add_argument("--repetitions", type=int, default=9)
     parser.add_argument("--report-only", action="store_true",
                         help="exit 0 whatever the ratios (for smoke runs)")
+    parser.add_argument("--emulator",
+                        help="runs the binary through this (e.g. wine)")
     # Any other flag (--benchmark_filter=..., say) goes to the binary.
     args, extra = parser.parse_known_args()
 
-    report = run(args.binary, args.repetitions, extra)
+    report = run(args.binary, args.repetitions, extra, args.emulator)
     times = medians(report)
     context = report.get("context", {})
     runs = ("one run of each case" if args.repetitions == 1 else

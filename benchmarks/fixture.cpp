@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 
 namespace bench {
@@ -72,7 +73,7 @@ std::string Units(Draw& draw) {
 
 std::vector<Record> MakeRecords() {
   Draw draw(kSeed);
-  std::vector<Record> records(kTagCount);
+  std::vector<Record> records(TagCount());
   for (Record& r : records) {
     r.model = ModelName(draw);
     r.dcs = DcsName(draw);
@@ -82,6 +83,15 @@ std::vector<Record> MakeRecords() {
 }
 
 }  // namespace
+
+int TagCount() {
+  static const int count = [] {
+    const char* given = std::getenv("RUVO_BENCH_TAGS");
+    const int n = given ? std::atoi(given) : 0;
+    return n > 0 ? n : 1'000'000;
+  }();
+  return count;
+}
 
 const std::vector<Record>& Records() {
   static const std::vector<Record> records = MakeRecords();
@@ -105,11 +115,11 @@ OvTagArray& Tags() {
 
 OvMathLA::vector<int>& HalfMask() {
   static OvMathLA::vector<int> mask = [] {
-    std::vector<int> bits(kTagCount, 0);
-    std::fill(bits.begin(), bits.begin() + kTagCount / 2, 1);
+    std::vector<int> bits(TagCount(), 0);
+    std::fill(bits.begin(), bits.begin() + TagCount() / 2, 1);
     Draw draw(kSeed + 1);
     std::shuffle(bits.begin(), bits.end(), draw.Engine());
-    return OvMathLA::vector<int>(kTagCount, bits.data());
+    return OvMathLA::vector<int>(TagCount(), bits.data());
   }();
   return mask;
 }

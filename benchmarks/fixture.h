@@ -14,7 +14,9 @@
 
 namespace bench {
 
-constexpr int kTagCount = 1'000'000;
+// A million tags, or as many as the environment's RUVO_BENCH_TAGS says
+// (smoke runs on small sizes, such as CI's under Wine).
+int TagCount();
 
 // A tag's three texts without the tag. The pointer stands in for the tag's
 // vtable pointer, so that loops over records walk the same stride as loops

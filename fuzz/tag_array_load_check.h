@@ -30,8 +30,14 @@ class ItemReader {
  public:
   explicit ItemReader(const std::string& bytes) : bytes_(bytes) {}
 
+  // Today's header, or the first release's ("RVTA", version 1).
   bool Header() {
     static const std::string kSignature("\x89RVTA\r\n\x1A\n", 9);
+    static const std::string kFirstRelease("RVTA\x01\x00\x00\x00", 8);
+    if (bytes_.compare(0, 8, kFirstRelease) == 0) {
+      pos_ = 8;
+      return true;
+    }
     if (bytes_.size() < 13 || bytes_.compare(0, 9, kSignature) != 0 ||
         U32(9) != 1)
       return false;

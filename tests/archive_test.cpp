@@ -16,6 +16,7 @@
 
 #include "OvRTArchive.h"
 #include "failing_stream.h"
+#include "unsized_stream.h"
 
 namespace {
 
@@ -401,6 +402,7 @@ TEST(ArchiveDamage, DataFaultsAreSticky) {
       first = e.what();
     }
     ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(archive.IsSpent());
     // Every later call, of any kind or direction, repeats the fault.
     for (char op : std::string("TIWFT")) {
       SCOPED_TRACE(std::string("op ") + op);
@@ -432,6 +434,7 @@ TEST(ArchiveMisuse, RefusedLoadsLeaveThePosition) {
       archive, [&] { archive >> value; },
       "expected an integer item, found a text item", kH);
   EXPECT_EQ(value, 99);
+  EXPECT_FALSE(archive.IsSpent());
   EXPECT_STREQ(archive.ReadString(buffer, 6), "hello");
 
   ExpectThrows(
@@ -814,6 +817,29 @@ TEST(ArchiveStreams, LoaderOnAStreamThatCannotSeek) {
     archive >> value;
     EXPECT_EQ(value, 1);
   });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArchiveStreams, BytesAvailableAreThoseLeftWhereTheStreamSays) {
+  const std::string bytes = Store({"hello", 7, Pattern(3 * kArchiveBuffer)});
+  std::istringstream in(bytes);
+  OvRTArchive archive(in);
+  EXPECT_EQ(archive.GetBytesAvailable(), bytes.size() - kH);
+  char buffer[8];
+  archive.ReadString(buffer, sizeof buffer);
+  EXPECT_EQ(archive.GetBytesAvailable(), bytes.size() - kH - 10);
+
+  // A stream that cannot say: only what it handed over counts.
+  ruvo_test::UnsizedStream unsized(bytes);
+  OvRTArchive fromPipe(unsized);
+  EXPECT_LT(fromPipe.GetBytesAvailable(), bytes.size() - kH);
+
+  std::ostringstream out;
+  OvRTArchive storing(out);
+  EXPECT_EQ(storing.GetBytesAvailable(), 0u);
 }
 
 }  // namespace

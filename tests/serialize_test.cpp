@@ -9,6 +9,7 @@
 #include "OvTagArray.h"
 #include "archive_items.h"
 #include "tag_texts.h"
+#include "unsized_stream.h"
 
 namespace {
 
@@ -23,9 +24,10 @@ constexpr std::size_t kHeaderSize = 13;
 
 // Loads `bytes` into `tags`; true when Serialize succeeded, false when it
 // threw -1. Anything else thrown fails the test.
-bool load(OvTagArray& tags, const std::string& bytes) {
-  std::istringstream in(bytes);
-  OvRTArchive ar(in);
+bool load(OvTagArray& tags, const std::string& bytes, bool sized = true) {
+  std::istringstream sizedIn(bytes);
+  ruvo_test::UnsizedStream unsizedIn(bytes);
+  OvRTArchive ar(sized ? static_cast<std::istream&>(sizedIn) : unsizedIn);
   try {
     ar >> tags;
     return true;
@@ -249,28 +251,31 @@ TEST(Serialize, DamagedAndUnusualArchives) {
 }
 
 TEST(Serialize, LargeCountsLoadWhenTheDataBacksThem) {
-  // Past the count that is trusted up front the block grows as tags arrive;
-  // the result must be the same, partial state after the tags included.
-  for (int count : {65536, 65537, 300000}) {
-    SCOPED_TRACE(count);
-    OvTagArray tags = SampleTags(count, "");
-    std::string bytes = StoredBytes(tags);
-    OvTagArray loaded;
-    ASSERT_TRUE(load(loaded, bytes));
-    ASSERT_EQ(loaded.GetTagCount(), count);
-    EXPECT_STREQ(loaded[count - 1].GetDCSName(),
-                 ("FIC-" + std::to_string(count - 1) + ".PV").c_str());
-    EXPECT_STREQ(loaded[65535].GetModelName(), "65535.model");
+  // Past the count that is trusted up front the block is made whole when
+  // the stream says it holds that many tags, and grows as tags arrive when
+  // it cannot say; the result must be the same, partial state after the
+  // tags included.
+  for (bool sized : {true, false})
+    for (int count : {65536, 65537, 300000}) {
+      SCOPED_TRACE(std::to_string(count) + (sized ? " sized" : " unsized"));
+      OvTagArray tags = SampleTags(count, "");
+      std::string bytes = StoredBytes(tags);
+      OvTagArray loaded;
+      ASSERT_TRUE(load(loaded, bytes, sized));
+      ASSERT_EQ(loaded.GetTagCount(), count);
+      EXPECT_STREQ(loaded[count - 1].GetDCSName(),
+                   ("FIC-" + std::to_string(count - 1) + ".PV").c_str());
+      EXPECT_STREQ(loaded[65535].GetModelName(), "65535.model");
 
-    // Cut the end marker off: every tag is in, and the load still fails.
-    const std::string endMarker =
-        ArchiveOf({std::string("<EndTagArray>")}).substr(kHeaderSize);
-    bytes.resize(bytes.size() - endMarker.size());
-    OvTagArray cut;
-    EXPECT_FALSE(load(cut, bytes));
-    ASSERT_EQ(cut.GetTagCount(), count);
-    EXPECT_STREQ(cut[count - 1].GetUnits(), "m3/h");
-  }
+      // Cut the end marker off: every tag is in, and the load still fails.
+      const std::string endMarker =
+          ArchiveOf({std::string("<EndTagArray>")}).substr(kHeaderSize);
+      bytes.resize(bytes.size() - endMarker.size());
+      OvTagArray cut;
+      EXPECT_FALSE(load(cut, bytes, sized));
+      ASSERT_EQ(cut.GetTagCount(), count);
+      EXPECT_STREQ(cut[count - 1].GetUnits(), "m3/h");
+    }
 }
 
 TEST(Serialize, EveryTruncationFailsWithMinusOne) {

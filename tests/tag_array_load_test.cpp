@@ -73,8 +73,15 @@ std::vector<LoadCase> LoadCases() {
        ArchiveOf(arrayItems(1, 0, {}, "<starttagarray>")), false,
        "the first item is not the start marker <StartTagArray> at byte 13",
        kStartAt, 0},
+      // In a marker's place, any item that is not the marker is reported as
+      // the marker's absence, however long or of whichever kind it is.
       {"an integer for the start marker", ArchiveOf({7, 1, 0}), false,
-       "expected a text item, found an integer item at byte 13", kStartAt, 0},
+       "the first item is not the start marker <StartTagArray> at byte 13",
+       kStartAt, 0},
+      {"a text too long for the marker's buffer for the start marker",
+       ArchiveOf(arrayItems(1, 0, {}, std::string(20, 'S'))), false,
+       "the first item is not the start marker <StartTagArray> at byte 13",
+       kStartAt, 0},
       {"newer layout version", ArchiveOf(arrayItems(2, 2, two)), false,
        "layout version 2 is newer than the newest this library reads (1) at "
        "byte 33",
@@ -100,9 +107,34 @@ std::vector<LoadCase> LoadCases() {
        "the end marker <EndTagArray> is missing at byte " +
            std::to_string(kFirstTagAt + 6 + 10 + 9),
        kFirstTagAt + 6 + 10 + 9, 1},
+      {"count one below the tags stored, then a text of 19 bytes",
+       ArchiveOf(arrayItems(
+           1, 1, {"a", "FIC-1", "m3/h", std::string(19, 'b'), "T-2", ""})),
+       false,
+       "the end marker <EndTagArray> is missing at byte " +
+           std::to_string(kFirstTagAt + 6 + 10 + 9),
+       kFirstTagAt + 6 + 10 + 9, 1},
+      {"count one below the tags stored, then a text of 20 bytes",
+       ArchiveOf(arrayItems(
+           1, 1, {"a", "FIC-1", "m3/h", std::string(20, 'b'), "T-2", ""})),
+       false,
+       "the end marker <EndTagArray> is missing at byte " +
+           std::to_string(kFirstTagAt + 6 + 10 + 9),
+       kFirstTagAt + 6 + 10 + 9, 1},
+      {"count one below the tags stored, then a text of 22 bytes",
+       ArchiveOf(arrayItems(
+           1, 1, {"a", "FIC-1", "m3/h", std::string(22, 'b'), "T-2", ""})),
+       false,
+       "the end marker <EndTagArray> is missing at byte " +
+           std::to_string(kFirstTagAt + 6 + 10 + 9),
+       kFirstTagAt + 6 + 10 + 9, 1},
       {"an integer for the end marker", ArchiveOf({"<StartTagArray>", 1, 0, 5}),
-       false, "expected a text item, found an integer item at byte 43",
-       kFirstTagAt, 1},
+       false, "the end marker <EndTagArray> is missing at byte 43", kFirstTagAt,
+       1},
+      // Damage where the marker should be is the archive's to report.
+      {"a damaged item for the end marker",
+       ArchiveOf({"<StartTagArray>", 1, 0}) + "X" + std::string(8, 'x'), false,
+       "unknown item kind 0x58 at byte 43", kFirstTagAt, 1},
       {"truncated in the count", sound.substr(0, kCountAt + 2), false,
        "end of data while reading an integer item at byte 40", kCountAt + 2, 1},
       {"truncated before the end marker", sound.substr(0, endAt), false,

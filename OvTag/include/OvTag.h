@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <new>
 #include <string>
 
 #include "ruvo_tag_export.h"
@@ -45,6 +46,19 @@ class RUVO_TAG_EXPORT OvTag {
   // formatted insertions (a field width set on `os` applies to the first
   // piece only). The integer is not used.
   void print(std::ostream& os, int);
+
+  // Arrays of tags, such as the blocks of tag arrays, from the global
+  // operator new[] and delete[]; a block of several megabytes is first
+  // offered to the system's huge pages where it has them (fewer page
+  // faults). The nothrow and placement forms are the global ones.
+  static void* operator new[](std::size_t size);
+  static void* operator new[](std::size_t size, const std::nothrow_t&) noexcept;
+  static void* operator new[](std::size_t size, void* place) noexcept {
+    return ::operator new[](size, place);
+  }
+  static void operator delete[](void* block) noexcept;
+  static void operator delete[](void* block, const std::nothrow_t&) noexcept;
+  static void operator delete[](void*, void*) noexcept {}
 
   // Stores the three texts, or loads them when `archive` is loading. Any
   // failure leaves as a thrown int -1; a failed load keeps the texts read

@@ -30,8 +30,10 @@ struct OvTagArrayLoadReport {
 // throwing. A fault of the layout reads "the first item is not the start
 // marker <StartTagArray>", "layout version V is newer than the newest this
 // library reads (1)", "negative tag count N" or "the end marker
-// <EndTagArray> is missing", at the first byte of the offending item; a
-// fault of the archive keeps OvRTArchiveError's what() and offset. On
+// <EndTagArray> is missing", at the first byte of the offending item (any
+// sound item in a marker's place that is not the marker: another text,
+// however long, or an integer); a fault of the archive (damage, the end of
+// the data) keeps OvRTArchiveError's what() and offset. On
 // success the archive stands just past "<EndTagArray>". Throws nothing.
 RUVO_TAG_EXPORT OvTagArrayLoadReport OvLoadTagArray(OvRTArchive& archive,
                                                     OvTagArray& tags);

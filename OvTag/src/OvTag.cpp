@@ -1,6 +1,9 @@
 #include "OvTag.h"
 
+#include <new>
 #include <ostream>
+
+#include "huge_pages.h"
 
 // Initialised in place rather than through the setters: blocks of default
 // tags are built by the million, and the constant texts need no measuring.
@@ -9,6 +12,37 @@ OvTag::OvTag() : m_dcsName("Unknown"), m_units("Unknown") {}
 OvTag::OvTag(const OvTag& other) = default;
 OvTag& OvTag::operator=(const OvTag& other) = default;
 OvTag::~OvTag() = default;
+
+namespace {
+// Blocks from this size up are offered huge pages (2 MiB on x86-64): a
+// million tags take about 100 MiB.
+constexpr std::size_t kHugePageBlock = 4u << 20;
+
+void* advised(void* block, std::size_t size) {
+  if (block && size >= kHugePageBlock) {
+    ruvo_tag_detail::AdviseHugePages(block, size);
+  }
+  return block;
+}
+}  // namespace
+
+void* OvTag::operator new[](std::size_t size) {
+  return advised(::operator new[](size), size);
+}
+
+void* OvTag::operator new[](std::size_t size,
+                            const std::nothrow_t& nothrow) noexcept {
+  return advised(::operator new[](size, nothrow), size);
+}
+
+void OvTag::operator delete[](void* block) noexcept {
+  ::operator delete[](block);
+}
+
+void OvTag::operator delete[](void* block,
+                              const std::nothrow_t& nothrow) noexcept {
+  ::operator delete[](block, nothrow);
+}
 
 const char* OvTag::GetModelName() const { return m_modelName.c_str(); }
 const char* OvTag::GetDCSName() const { return m_dcsName.c_str(); }

@@ -22,6 +22,9 @@ const char kEndMarker[] = "<EndTagArray>";
 // fixed factor of what the data really holds.
 constexpr int kTrustedTagCount = 65536;
 constexpr int kGrowthFactor = 4;
+// The fewest bytes a stored tag takes: three empty text items of 5 bytes
+// (docs/archive-format.md).
+constexpr std::uint64_t kLeastTagBytes = 15;
 
 // A stored array that breaks the layout. Serialize turns it into -1 as it
 // does every failure; OvLoadTagArray reports it.
@@ -33,7 +36,17 @@ struct LayoutFault {
 void readMarker(OvRTArchive& archive, const char* expected, const char* fault) {
   const std::uint64_t at = archive.GetPosition();
   char szaIgnore[20];
-  archive.ReadString(szaIgnore, sizeof szaIgnore);
+  try {
+    archive.ReadString(szaIgnore, sizeof szaIgnore);
+  } catch (const OvRTArchiveError&) {
+    // A loading archive that refused without reading has a sound item
+    // there, of the other kind or longer than any marker: not the marker.
+    // Damage, the end of the data and misuse are the archive's to report.
+    if (!archive.IsStoring() && !archive.IsSpent()) {
+      throw LayoutFault{fault, at};
+    }
+    throw;
+  }
   if (std::strcmp(szaIgnore, expected) != 0) throw LayoutFault{fault, at};
 }
 
@@ -159,9 +172,18 @@ void OvTagArray::LoadTags(OvRTArchive& archive, int count) {
     return;
   }
 
-  // Tags load into a block of our own that grows geometrically; the array
-  // takes it only once all `count` tags are in, so a count the data does not
-  // back leaves the array as it was.
+  // Tags load into a block of our own; the array takes it only once all
+  // `count` tags are in, so a count the data does not back leaves the array
+  // as it was. When the bytes at hand hold that many tags, the block is
+  // made whole at once; else it grows geometrically as tags arrive.
+  if (archive.GetBytesAvailable() / kLeastTagBytes >=
+      static_cast<std::uint64_t>(count)) {
+    OvMathLA::vector<OvTag> block(count);
+    OvTag* tag = block.data();
+    for (int i = 0; i < count; ++i) tag[i].Load(archive);
+    m_tags = block;
+    return;
+  }
   OvMathLA::vector<OvTag> block(kTrustedTagCount);
   for (int loaded = 0; loaded < count; ++loaded) {
     if (loaded == block.size()) {

@@ -27,6 +27,7 @@
 #ifndef OVRTARCHIVE_H
 #define OVRTARCHIVE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -53,7 +54,8 @@ class RUVO_RTARCHIVE_EXPORT OvRTArchive {
   // A storing archive on `out`; writes the header. `out` must outlive it.
   // Throws OvRTArchiveError when `out` is already in a failed state.
   explicit OvRTArchive(std::ostream& out);
-  // A loading archive on `in`; reads and checks the header. `in` must
+  // A loading archive on `in`; reads and checks the header, that of today
+  // or the first release's (8 bytes: "RVTA", then the version 1). `in` must
   // outlive it. Throws OvRTArchiveError on a missing or damaged header,
   // naming text mode when a text-mode stream changed it.
   explicit OvRTArchive(std::istream& in);
@@ -63,6 +65,14 @@ class RUVO_RTARCHIVE_EXPORT OvRTArchive {
 
   OvRTArchive(const OvRTArchive&) = delete;
   OvRTArchive& operator=(const OvRTArchive&) = delete;
+
+  // Whether the first `size` bytes of a file or stream start as an archive:
+  // with either header a loading archive reads, or with today's signature
+  // as text mode damages it (which the loading archive refuses, naming text
+  // mode). False for bytes too few to tell and for every start that a
+  // loading archive refuses as "not an archive (bad magic)". The one rule
+  // for telling an archive from other files.
+  static bool StartsAsArchive(const char* bytes, std::size_t size);
 
   // True for a storing archive, false for a loading one.
   bool IsStoring() const;
@@ -79,6 +89,12 @@ class RUVO_RTARCHIVE_EXPORT OvRTArchive {
   // need more than `size` bytes.
   char* ReadString(char* buffer, unsigned int size);
 
+  // Loading: how many bytes can be read without waiting, a lower bound on
+  // what is left: those read ahead, and what the stream says it holds
+  // (std::streambuf::in_avail: the rest of a memory stream or, with most
+  // standard libraries, of a regular file). Storing: 0.
+  std::uint64_t GetBytesAvailable();
+
   // Appends `value` as the next item.
   OvRTArchive& operator<<(int value);
 
@@ -89,6 +105,11 @@ class RUVO_RTARCHIVE_EXPORT OvRTArchive {
   // OvRTArchiveError when the stream fails (a full disk, say). Only after
   // Flush() returns has a store succeeded. Loading: does nothing.
   void Flush();
+
+  // Whether a fault of the data or the stream has spent the archive (every
+  // later call throws it again). False after a refusal that read nothing,
+  // such as an item of the other kind or a text too long for its buffer.
+  bool IsSpent() const noexcept;
 
   // The message of the last failure this archive raised; "" if none.
   const char* GetLastError() const noexcept;

@@ -34,6 +34,11 @@ constexpr char kSignature[] = "\x89RVTA\r\n\x1A\n";
 constexpr std::size_t kSignatureSize = sizeof kSignature - 1;
 constexpr std::size_t kNameEnd = 5;  // the high-bit byte and "RVTA"
 constexpr std::size_t kHeaderSize = kSignatureSize + 4;  // then the version
+// The first release's header: the bare name, then the format version 1.
+// Its archives hold the same items; they load, and new ones get the
+// signature above.
+constexpr char kFirstReleaseHeader[] = "RVTA\x01\x00\x00\x00";
+constexpr std::size_t kFirstReleaseHeaderSize = sizeof kFirstReleaseHeader - 1;
 constexpr std::size_t kItemHeadSize = 5;  // kind byte + 32-bit field
 constexpr std::uint32_t kMaxTextLength = 0x7FFFFFFFu;
 constexpr std::uint32_t kFormatVersion = 1;
@@ -67,6 +72,41 @@ inline int ToInt(std::uint32_t u) {
 
 const char* ItemName(Item item) {
   return item == Item::kText ? "a text item" : "an integer item";
+}
+
+// What the first bytes of a stream are, as far as they tell.
+enum class Start {
+  kSignature,     // the signature's first byte and name: ours, maybe damaged
+  kHighBitLost,   // the signature with 89 made 09 by a 7-bit copy
+  kFirstRelease,  // the first release's whole header
+  kCutShort,      // fewer bytes than one of the above needs, all in place
+  kNotOurs,
+};
+
+// True when the `size` bytes at `bytes` are the first bytes of `pattern`.
+bool StartsWith(const char* bytes, std::size_t size, const char* pattern,
+                std::size_t length) {
+  return std::memcmp(bytes, pattern, std::min(size, length)) == 0;
+}
+
+// The one rule for what an archive's start is. With its first byte damaged
+// the signature needs a line-end byte after the name too, since a list's
+// first text may hold "RVTA" at the same place.
+Start StartOf(const char* bytes, std::size_t size) {
+  if (StartsWith(bytes, size, kSignature, kNameEnd)) {
+    return size >= kNameEnd ? Start::kSignature : Start::kCutShort;
+  }
+  if (StartsWith(bytes, size, "\x09RVTA", kNameEnd)) {
+    if (size <= kNameEnd) return Start::kCutShort;
+    return bytes[kNameEnd] == '\r' || bytes[kNameEnd] == '\n'
+               ? Start::kHighBitLost
+               : Start::kNotOurs;
+  }
+  if (StartsWith(bytes, size, kFirstReleaseHeader, kFirstReleaseHeaderSize)) {
+    return size >= kFirstReleaseHeaderSize ? Start::kFirstRelease
+                                           : Start::kCutShort;
+  }
+  return Start::kNotOurs;
 }
 
 }  // namespace
@@ -265,6 +305,20 @@ struct OvRTArchive::Impl {
 
   void ReadHeader() {
     const std::size_t got = Fill(kHeaderSize);
+    switch (StartOf(buf, got)) {
+      case Start::kFirstRelease:
+        // Items follow at byte 8; offsets count from the header's first
+        // byte as ever.
+        pos = kFirstReleaseHeaderSize;
+        return;
+      case Start::kCutShort:
+        EndOfData("the archive header");
+      case Start::kNotOurs:
+        Spend("not an archive (bad magic)", 0);
+      case Start::kHighBitLost:
+      case Start::kSignature:
+        break;
+    }
     if (got < kSignatureSize ||
         std::memcmp(buf, kSignature, kSignatureSize) != 0) {
       BadSignature(got);
@@ -278,23 +332,19 @@ struct OvRTArchive::Impl {
     pos = kHeaderSize;
   }
 
-  // The `got` bytes at the front of buf are not the whole signature. With
-  // the name in place, the damage to the line-end bytes says which text-mode
-  // conversion was made: LF to CR LF on writing, CR LF to LF on reading (and
-  // a Windows text-mode read ends the data at the Ctrl-Z).
+  // The `got` bytes at the front of buf start as the signature does (or as
+  // it does with its high bit lost) but are not the whole of it. The damage to
+  // the line-end bytes says which text-mode conversion was made: LF to CR LF on
+  // writing, CR LF to LF on reading (and a Windows text-mode read ends the data
+  // at the Ctrl-Z).
   [[noreturn]] RUVO_COLD void BadSignature(std::size_t got) {
     const std::string found(buf, got);
     const std::string expected(kSignature, std::min(got, kSignatureSize));
-    const bool named = got >= kNameEnd && found.compare(1, 4, "RVTA") == 0;
-    if (named && found[0] == '\x09') {
+    if (found[0] != kSignature[0]) {
       Spend(
           "archive copied in text mode: its first byte lost its high bit "
           "(copy the file as binary)",
           0);
-    }
-    if (!named || found[0] != kSignature[0]) {
-      if (found == expected) EndOfData("the archive header");
-      Spend("not an archive (bad magic)", 0);
     }
     const std::string line_ends = found.substr(kNameEnd);
     if (line_ends.compare(0, 3, "\r\r\n") == 0) {
@@ -439,6 +489,12 @@ OvRTArchive::OvRTArchive(std::ostream& out) {
   a.pos = kHeaderSize;
 }
 
+bool OvRTArchive::StartsAsArchive(const char* bytes, std::size_t size) {
+  if (bytes == nullptr) return false;
+  const Start start = StartOf(bytes, size);
+  return start != Start::kCutShort && start != Start::kNotOurs;
+}
+
 OvRTArchive::OvRTArchive(std::istream& in) {
   CheckStream(in);
   m_impl.reset(new Impl(in, false));
@@ -516,6 +572,18 @@ char* OvRTArchive::ReadString(char* buffer, unsigned int size) {
   return a.ReadString(buffer, size);
 }
 
+std::uint64_t OvRTArchive::GetBytesAvailable() {
+  Impl& a = *m_impl;
+  if (a.storing || a.spent) return 0;
+  std::streamsize more = 0;
+  try {
+    more = a.sb->in_avail();
+  } catch (...) {
+    // A stream that cannot say holds nothing we can count on.
+  }
+  return (a.end - a.pos) + static_cast<std::uint64_t>(more > 0 ? more : 0);
+}
+
 OvRTArchive& OvRTArchive::operator<<(int value) {
   Impl& a = *m_impl;
   if (a.spent) a.Rethrow();
@@ -547,6 +615,8 @@ void OvRTArchive::Flush() {
   if (a.spent) a.Rethrow();
   if (a.storing) a.Flush();
 }
+
+bool OvRTArchive::IsSpent() const noexcept { return m_impl->spent; }
 
 const char* OvRTArchive::GetLastError() const noexcept {
   return m_impl->last_error.c_str();

@@ -88,7 +88,9 @@ class Replacement : public Destination {
  public:
   Replacement(const std::string& path, const fs::path& target, bool replacing)
       : m_path(path), m_target(target), m_replacing(replacing) {
-    // ReplaceFileW (Wine's at least) takes only backslashes.
+    // ReplaceFileW (Wine's at least) takes only backslashes, and fails on a
+    // name relative to the working folder.
+    m_target = fs::absolute(m_target);
     m_target.make_preferred();
     m_folder = m_target.parent_path();
     if (m_folder.empty()) m_folder = ".";

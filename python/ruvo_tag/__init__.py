@@ -16,12 +16,18 @@ from ._errors import ArchiveError
 from ._ruvo_tag import Tag, TagArray, __version__
 from ._io import dumps, load, loads, save
 from ._lists import ListError, read_list, write_list
+from ._review import (Change, Changes, DiffSummary, Finding, Findings,
+                      RepeatedKey, diff, lint)
 
 # Shown, and pickled, as ruvo_tag.<name>, where users find them.
 for _name in ("ArchiveError", "dumps", "load", "loads", "save",
-              "ListError", "read_list", "write_list"):
+              "ListError", "read_list", "write_list", "Change", "Changes",
+              "DiffSummary", "Finding", "Findings", "RepeatedKey", "diff",
+              "lint"):
     globals()[_name].__module__ = __name__
 del _name
 
-__all__ = ["ArchiveError", "ListError", "Tag", "TagArray", "dumps", "load",
-           "loads", "read_list", "save", "write_list"]
+__all__ = ["ArchiveError", "Change", "Changes", "DiffSummary", "Finding",
+           "Findings", "ListError", "RepeatedKey", "Tag", "TagArray", "diff",
+           "dumps", "lint", "load", "loads", "read_list", "save",
+           "write_list"]

@@ -11,6 +11,7 @@ void bindTag(pybind11::module_& module);       // Tag
 void bindTagArray(pybind11::module_& module);  // TagArray
 void bindArchives(pybind11::module_& module);  // _loads, _dumps, _save_path
 void bindLists(pybind11::module_& module);     // _read_list, _write_list...
+void bindReview(pybind11::module_& module);    // _diff, _lint
 
 }  // namespace ruvo_python
 

@@ -15,4 +15,5 @@ PYBIND11_MODULE(_ruvo_tag, module) {
   py::delattr(module, "__module__");
   ruvo_python::bindArchives(module);
   ruvo_python::bindLists(module);
+  ruvo_python::bindReview(module);
 }

@@ -76,6 +76,25 @@ TEST_F(WriteFileTest, ReplacesAndCreatesWholeFilesByteForByte) {
   EXPECT_EQ(names().size(), 2u);
 }
 
+// A name relative to the working folder, bare or below a folder, as git's
+// merge driver passes one: both a new file and one replaced.
+TEST_F(WriteFileTest, NamesRelativeToTheWorkingFolder) {
+  const fs::path working = fs::current_path();
+  fs::current_path(m_folder);
+  fs::create_directory("sub");
+  put("old.bin", "old");
+  put("sub/old.bin", "old");
+  const auto write = [](std::ostream& out) { out << "new"; };
+  for (const char* name :
+       {"old.bin", "sub/old.bin", "new.bin", "sub/new.bin"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NO_THROW(ruvo_fileio::writeFile(name, write));
+    EXPECT_EQ(bytesOf(name), "new");
+  }
+  fs::current_path(working);
+  EXPECT_EQ(names().size(), 3u);
+}
+
 TEST_F(WriteFileTest, WhatTheWriterThrowsPropagatesAndKeepsTheOldFile) {
   put(path("kept.bin"), "old bytes");
   const auto write = [](std::ostream& out) {

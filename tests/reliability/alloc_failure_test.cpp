@@ -15,6 +15,7 @@
 #include "OvTagArray.h"
 #include "counting_new.h"
 #include "tag_texts.h"
+#include "unsized_stream.h"
 
 namespace {
 
@@ -296,6 +297,24 @@ TEST_P(AllocationFailure, LoadingPastTheTrustedCountChangesNothingUntilDone) {
     EXPECT_EQ(tags.GetTagCount(), 2);
     return false;
   });
+}
+
+// A stream that holds every tag the count claims lets the block be made
+// whole at once; one that cannot say grows it as the tags arrive.
+TEST(LoadingBlocks, OneBlockWhenTheStreamHoldsTheTagsElseItGrows) {
+  OvTagArray source = sample(70000, "t");
+  const std::string bytes = StoredBytes(source);
+  for (bool sized : {true, false}) {
+    SCOPED_TRACE(sized ? "sized" : "unsized");
+    std::istringstream sizedIn(bytes);
+    ruvo_test::UnsizedStream unsizedIn(bytes);
+    OvRTArchive ar(sized ? static_cast<std::istream&>(sizedIn) : unsizedIn);
+    OvTagArray tags;
+    const long before = ruvo_test::ArrayAllocations();
+    ar >> tags;
+    EXPECT_EQ(ruvo_test::ArrayAllocations() - before, sized ? 1 : 2);
+    EXPECT_EQ(TextsOf(tags), TextsOf(source));
+  }
 }
 
 TEST_P(AllocationFailure, AStoreThatRanOutOfMemoryIsNeverASuccess) {

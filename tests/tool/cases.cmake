@@ -234,3 +234,19 @@ tool_case(examples.dcs_export_with_columns
       -o @WORK@/unit.tags
   RUN dump @WORK@/unit.tags
   STDOUT "^Name:\tfeed.temperature\tDCS Name:\tTI-101.PV\tUnits:\t°C\nName:\tfeed.flow\tDCS Name:\tFI-102.PV\tUnits:\tm³/h\nName:\tfeed.conductivity\tDCS Name:\tAI-103.PV\tUnits:\tµS/cm\n$")
+
+# --- archives of the first release (8-byte header), made by it ----------
+# tests/first_release/: NAME.tags and what that release's dump printed.
+foreach(name empty texts many)
+  tool_case(first_release.dump_${name}
+    RUN dump @DATA@/../../first_release/${name}.tags
+    STDOUT_IS @DATA@/../../first_release/${name}.dump)
+endforeach()
+# Told from a list by its bytes, whatever its name.
+tool_case(first_release.known_by_its_header
+  COPY @DATA@/../../first_release/texts.tags @WORK@/texts.bin
+  RUN diff @WORK@/texts.bin @DATA@/../../first_release/texts.tags VERDICT)
+tool_case(first_release.refused_as_a_list
+  COPY @DATA@/../../first_release/texts.tags @WORK@/texts.bin
+  RUN import @WORK@/texts.bin -o @WORK@/x.tags EXIT 1
+  STDERR "texts.bin: is a tag archive, not a list" ONLY_FILES texts.bin)

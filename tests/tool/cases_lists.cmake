@@ -34,7 +34,7 @@ tool_case(help.list_commands RUN --help
 tool_case(help.export RUN export --help
   STDOUT "^usage: ruvo_tagtool export ARCHIVE -o LIST \\[--format csv\\|tsv\\|xlsx\\] \\[--bom\\]\n")
 tool_case(help.diff RUN help diff STDOUT "^usage: ruvo_tagtool diff OLD NEW "
-  STDOUT "\nExit status: 0 the same tags in the same order, 1 they differ, 2 a\n")
+  STDOUT "\nExit status: 0 the same tags in the same order, 1 they differ, 2 any\n")
 tool_case(help.lint RUN lint -h STDOUT "^usage: ruvo_tagtool lint INPUT ")
 
 # --- lists as spreadsheets save them: each gives the sheet's tags --------
@@ -170,7 +170,7 @@ tool_case(diff.list_against_its_archive
   STDOUT "tiny.tags: the same 3 tags\n$")
 tool_case(diff.order_alone
   RUN diff @DATA@/tiny.tags @DATA@/lists/reordered.tsv EXIT 1 VERDICT
-  STDOUT "^moved \"level\" \\(index 1 → 0\\)\n[^\n]*reordered.tsv: 0 removed, 0 added, 0 changed, 1 moved, 3 unchanged\n$")
+  STDOUT "^moved \"level\" \\(index 1 → 0\\)\n[^\n]*reordered.tsv: 0 removed, 0 added, 0 renamed, 0 changed, 1 moved, 2 unchanged\n$")
 tool_case(diff.unreadable_input
   RUN diff @DATA@/tiny.tags @WORK@/absent.csv EXIT 2
   STDERR "absent.csv: cannot open it: ")

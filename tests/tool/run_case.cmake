@@ -206,3 +206,4 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/cases_lists.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/cases_review.cmake)

@@ -6,13 +6,13 @@
 #include "OvMathLA/vector.h"
 #include "OvTagArray.h"
 #include "mask.h"
+#include "review_commands.h"
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/files.h"
 #include "ruvo_lists/list_writer.h"
 #include "ruvo_lists/tag_archive.h"
 #include "ruvo_lists/tag_list.h"
 #include "ruvo_lists/tag_source.h"
-#include "tag_review.h"
 
 namespace tagtool {
 using namespace ruvo_lists;
@@ -53,14 +53,14 @@ void printLines(const std::string& text) {
   writeOutput("-", [&text](std::ostream& out) { out << text; });
 }
 
-// How the lists named on the command line are read: --format,
-// --encoding, --delimiter, --columns, --no-header, --skip-rows, --sheet.
-ListReading listReading(const Arguments& args) {
+}  // namespace
+
+ListReading listReading(const Arguments& args, const OptionSpec& format) {
   ListReading reading;
   auto value = [&args](const OptionSpec& option) -> const std::string& {
     return args.values.at(option.name);
   };
-  if (args.has(kFormat.name)) reading.format = listFormatNamed(value(kFormat));
+  if (args.has(format.name)) reading.format = listFormatNamed(value(format));
   if (args.has(kEncoding.name))
     reading.encoding = encodingNamed(value(kEncoding));
   if (args.has(kDelimiter.name))
@@ -83,10 +83,18 @@ ListReading listReading(const Arguments& args) {
   return reading;
 }
 
+const std::vector<OptionSpec>& listReadingOptions() {
+  static const std::vector<OptionSpec> options = {
+      kEncoding, kDelimiter, kColumns, kNoHeader, kSkipRows, kSheet};
+  return options;
+}
+
+namespace {
+
 void runImport(const Arguments& args) {
   const std::string& list = onlyOperand(args, "LIST");
   const std::string& output = outputPath(args);
-  const ListReading reading = listReading(args);
+  const ListReading reading = listReading(args, kFormat);
   refuseOutputOverInput(output, {list});
   std::string bytes = readInput(list);
   if (looksLikeTagArchive(bytes))
@@ -126,41 +134,6 @@ void runExport(const Arguments& args) {
   writeOutput(output, [&](std::ostream& out) {
     writeTagList(out, loaded.tags, writing, inputName(archive));
   });
-}
-
-// Prints a review; a review with something to report ends with status 1.
-void report(const Review& review) {
-  printLines(review.text);
-  if (!review.clean) throw Verdict{kDataFailure};
-}
-
-void runDiff(const Arguments& args) {
-  if (args.operands.size() != 2)
-    throw UsageError(args.operands.size() < 2 ? "needs OLD and NEW"
-                                              : "expects only OLD and NEW");
-  const std::string& before = args.operands[0];
-  const std::string& after = args.operands[1];
-  if (before == "-" && after == "-")
-    throw UsageError("OLD and NEW cannot both be standard input");
-  const ListReading reading = listReading(args);
-  try {
-    TagSource old = readTagSource(before, reading);
-    TagSource now = readTagSource(after, reading);
-    report(diffTags(old, now));
-  } catch (const DataError& error) {
-    throw DataError(error, kUsageFailure);  // 1 means "they differ"
-  }
-}
-
-void runLint(const Arguments& args) {
-  const std::string& input = onlyOperand(args, "INPUT");
-  const ListReading reading = listReading(args);
-  try {
-    TagSource source = readTagSource(input, reading);
-    report(lintTags(source));
-  } catch (const DataError& error) {
-    throw DataError(error, kUsageFailure);  // 1 means "findings"
-  }
 }
 
 void runDump(const Arguments& args) {
@@ -349,50 +322,10 @@ const std::vector<Command>& commands() {
        "  -h, --help   show this help\n",
        {},
        runCheck},
-      {"diff",
-       "the tags added, removed and changed between two versions",
-       "usage: ruvo_tagtool diff OLD NEW [--format csv|tsv] [--encoding "
-       "NAME]\n"
-       "\n"
-       "Compares the tags of OLD and NEW, each an archive or a list (read as\n"
-       "'ruvo_tagtool import' reads it; a file whose name ends in .tags is an\n"
-       "archive). Tags are matched by model name; a name that repeats is\n"
-       "matched in order, and said so. Prints one line for each tag removed\n"
-       "(in the order of OLD), added, changed (each changed field as old "
-       "\u2192\n"
-       "new) and moved (in the order of NEW), then a summary.\n"
-       "\n"
-       "Exit status: 0 the same tags in the same order, 1 they differ, 2 a\n"
-       "usage error or an input that cannot be read.\n"
-       "\n"
-       "  --format csv|tsv   read lists as CSV or tab-separated text\n"
-       "  --encoding NAME    lists without a byte-order mark are in NAME\n"
-       "  --delimiter, --columns, --no-header, --skip-rows, --sheet\n"
-       "                     read lists as 'ruvo_tagtool import' does\n"
-       "  -h, --help         show this help\n",
-       {kFormat, kEncoding, kDelimiter, kColumns, kNoHeader, kSkipRows, kSheet},
-       runDiff},
-      {"lint",
-       "point out what looks wrong in the tags of a list or archive",
-       "usage: ruvo_tagtool lint INPUT [--format csv|tsv] [--encoding "
-       "NAME]\n"
-       "\n"
-       "Reads INPUT, an archive or a list, and prints one line for each\n"
-       "finding, with the tag's index (and line, for a list): duplicate model\n"
-       "names and DCS names, texts with spaces at either end or control\n"
-       "characters, texts that are not UTF-8, empty model names, and DCS\n"
-       "names or units that are empty or still \"Unknown\". Then a summary.\n"
-       "\n"
-       "Exit status: 0 no findings, 1 findings, 2 a usage error or an input\n"
-       "that cannot be read.\n"
-       "\n"
-       "  --format csv|tsv   read a list as CSV or tab-separated text\n"
-       "  --encoding NAME    a list without a byte-order mark is in NAME\n"
-       "  --delimiter, --columns, --no-header, --skip-rows, --sheet\n"
-       "                     read a list as 'ruvo_tagtool import' does\n"
-       "  -h, --help         show this help\n",
-       {kFormat, kEncoding, kDelimiter, kColumns, kNoHeader, kSkipRows, kSheet},
-       runLint},
+      diffCommand(),
+      lintCommand(),
+      mergeCommand(),
+      gitSetupCommand(),
   };
   return table;
 }

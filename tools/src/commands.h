@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "arguments.h"
+#include "ruvo_lists/errors.h"
+#include "ruvo_lists/tag_source.h"
 
 namespace tagtool {
 
@@ -15,9 +17,21 @@ struct Command {
   std::vector<OptionSpec> options;
   // Does the work; reports failure by throwing UsageError or DataError.
   void (*run)(const Arguments& args);
+  // The exit status of any failure: kUsageFailure for the commands whose
+  // status 1 is a verdict (diff, lint, merge).
+  ruvo_lists::ExitStatus trouble = ruvo_lists::kDataFailure;
 };
 
 const std::vector<Command>& commands();
+
+// How the lists named on the command line are read: `format` (--format,
+// or the review commands' --input-format), --encoding, --delimiter,
+// --columns, --no-header, --skip-rows, --sheet. Throws UsageError.
+ruvo_lists::ListReading listReading(const Arguments& args,
+                                    const OptionSpec& format);
+
+// The options listReading reads besides the format.
+const std::vector<OptionSpec>& listReadingOptions();
 
 }  // namespace tagtool
 

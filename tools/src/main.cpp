@@ -1,4 +1,5 @@
 // ruvo_tagtool: makes tag archives from text lists and looks inside them.
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -21,15 +22,19 @@ void printToolHelp() {
   std::cout << "usage: " << kTool << " COMMAND [ARGUMENTS]\n"
             << "\nMakes tag archives from text lists of tags and looks inside "
                "them.\n\ncommands:\n";
+  std::size_t width = 0;
+  for (const Command& command : tagtool::commands())
+    width = std::max(width, std::string(command.name).size());
   for (const Command& command : tagtool::commands())
     std::cout << "  " << command.name
-              << std::string(8 - std::string(command.name).size(), ' ')
+              << std::string(width + 2 - std::string(command.name).size(), ' ')
               << command.summary << "\n";
-  std::cout << "\n'-' names standard input or output. '" << kTool
-            << " COMMAND --help' tells more.\n"
-            << "Exit status: 0 success, 1 damaged or refused data, 2 usage "
-               "error;\nfor diff and lint, 1 means differences or findings "
-               "and 2 any trouble.\n";
+  std::cout
+      << "\n'-' names standard input or output. '" << kTool
+      << " COMMAND --help' tells more.\n"
+      << "Exit status: 0 success, 1 damaged or refused data, 2 usage "
+         "error;\nfor diff, lint and merge, 1 means differences, findings or "
+         "conflicts,\nand 2 any trouble.\n";
 }
 
 const Command* findCommand(const std::string& name) {
@@ -85,13 +90,14 @@ int runTool(const std::vector<std::string>& args) {
     return verdict.status;
   } catch (const ruvo_lists::DataError& error) {
     std::cerr << kTool << ": " << error.what() << "\n";
-    return error.status();
+    return error.status() == ruvo_lists::kDataFailure ? command->trouble
+                                                      : error.status();
   } catch (const std::bad_alloc&) {
     std::cerr << kTool << ": out of memory\n";
   } catch (const std::exception& error) {
     std::cerr << kTool << ": " << error.what() << "\n";
   }
-  return ruvo_lists::kDataFailure;
+  return command->trouble;
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ struct TagSource {
   std::vector<std::size_t> lines;  // a list's line of each tag
 };
 
-// Whether `bytes` start as a tag archive does: its signature's first byte
-// and name, or, with that byte damaged, the name and a line end.
+// Whether `bytes` start as a tag archive does, by the archive's own rule
+// (OvRTArchive::StartsAsArchive).
 bool looksLikeTagArchive(const std::string& bytes);
 
 // The tags of `path` ("-": standard input). The file is an archive when

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# CI: diff beside daff, a smoke run of benchmarks/review_diff.sh on 2000
+# tags (times are not judged here; docs/performance.md has the figures).
+# The review's other tests (real git, headless Chromium, LibreOffice) run
+# in the test and lists steps.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${RUVO_TEST_BUILD:-build/dev}
+cmake --build "$build" --target ruvo_tagtool
+RUVO_REVIEW_SMOKE=1 bash benchmarks/review_diff.sh "$build"

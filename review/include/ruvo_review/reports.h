@@ -1,0 +1,55 @@
+// The reports of diff and lint: text for a terminal, CSV for a spreadsheet,
+// JSON for scripts, and (for diff) one self-contained HTML page to attach
+// to a change record. Each writes to a stream and throws nothing of its own.
+#ifndef RUVO_REVIEW_REPORTS_H
+#define RUVO_REVIEW_REPORTS_H
+
+#include <iosfwd>
+#include <string>
+
+#include "ruvo_lists/tag_source.h"
+#include "ruvo_review/diff.h"
+#include "ruvo_review/lint.h"
+
+namespace ruvo_review {
+
+enum class ReportFormat { kText, kCsv, kJson, kHtml };
+
+// The format named by a --format value ("text", "csv", "json", and "html"
+// where `html` allows it). Throws UsageError.
+ReportFormat reportFormatNamed(const std::string& name, bool html);
+
+// The version of the JSON reports' shape (docs/review.md): raised whenever
+// a member changes meaning or goes away.
+constexpr int kJsonVersion = 1;
+
+// One line a tag for each change, then a summary line.
+void writeDiffText(std::ostream& out, const DiffResult& diff,
+                   const ruvo_lists::TagSource& before,
+                   const ruvo_lists::TagSource& after);
+// A header, then one row a change: kind, key, old index, new index, field,
+// old text, new text; UTF-8 with a byte-order mark. A text that a
+// spreadsheet could take for a number, a date, a truth value or a formula
+// (one that starts with neither a letter nor a non-ASCII character, and
+// "TRUE" and "FALSE" in any case) is written as the formula ="text", which
+// shows the text itself.
+void writeDiffCsv(std::ostream& out, const DiffResult& diff);
+void writeDiffJson(std::ostream& out, const DiffResult& diff,
+                   const ruvo_lists::TagSource& before,
+                   const ruvo_lists::TagSource& after);
+// The whole of NEW, with OLD's removed tags where they stood, each change
+// marked by colour and symbol; no scripts, and nothing fetched.
+void writeDiffHtml(std::ostream& out, const DiffResult& diff,
+                   ruvo_lists::TagSource& before, ruvo_lists::TagSource& after);
+
+void writeLintText(std::ostream& out, const LintResult& lint,
+                   const ruvo_lists::TagSource& source);
+// kind, index, line, field, text, message; written as writeDiffCsv writes.
+void writeLintCsv(std::ostream& out, const LintResult& lint,
+                  const ruvo_lists::TagSource& source);
+void writeLintJson(std::ostream& out, const LintResult& lint,
+                   const ruvo_lists::TagSource& source);
+
+}  // namespace ruvo_review
+
+#endif  // RUVO_REVIEW_REPORTS_H

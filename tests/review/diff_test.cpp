@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "ruvo_lists/errors.h"
+#include "ruvo_review/diff.h"
+#include "ruvo_review/reports.h"
+#include "tag_sources.h"
+
+using namespace ruvo_review;
+
+namespace {
+
+// The change list as text lines: "kind key old new field old-text new-text".
+std::vector<std::string> rowsOf(const DiffResult& diff) {
+  std::vector<std::string> rows;
+  auto index = [](std::size_t i) {
+    return i == kNoIndex ? std::string("-") : std::to_string(i);
+  };
+  for (const Change& c : diff.changes)
+    rows.push_back(std::string(kindName(c.kind)) + " " + c.key + " " +
+                   index(c.oldIndex) + " " + index(c.newIndex) + " " +
+                   (c.field == TagField::kNone ? "-" : fieldName(c.field)) +
+                   " [" + c.oldText + "] [" + c.newText + "]");
+  return rows;
+}
+
+std::string summaryOf(const DiffResult& diff) {
+  const DiffSummary& s = diff.summary;
+  std::ostringstream out;
+  out << s.removed << " removed " << s.added << " added " << s.renamed
+      << " renamed " << s.changed << " changed " << s.moved << " moved "
+      << s.unchanged << " unchanged " << s.alsoMoved << " also";
+  return out.str();
+}
+
+struct DiffCase {
+  const char* name;
+  TagRows before, after;
+  Key key;
+  std::vector<std::string> rows;
+  std::string summary;
+};
+
+class DiffCases : public testing::TestWithParam<DiffCase> {};
+
+TEST_P(DiffCases, GivesTheChangesAndCountsEachTagOnce) {
+  const DiffCase& c = GetParam();
+  ruvo_lists::TagSource before = sourceOf("old", c.before);
+  ruvo_lists::TagSource after = sourceOf("new", c.after);
+  const DiffResult diff = diffTags(before, after, c.key);
+  EXPECT_EQ(rowsOf(diff), c.rows);
+  EXPECT_EQ(summaryOf(diff), c.summary);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Review, DiffCases,
+    testing::Values(
+        DiffCase{"renamed_model",
+                 {{"a", "FI-1", "kW"}, {"b", "FI-2", "kW"}},
+                 {{"a", "FI-1", "kW"}, {"b2", "FI-2", "kW"}},
+                 Key::kModel,
+                 {"renamed b2 1 1 model name [b] [b2]"},
+                 "0 removed 0 added 1 renamed 0 changed 0 moved 1 unchanged "
+                 "0 also"},
+        // A DCS name that says nothing ties no tags together.
+        DiffCase{
+            "no_rename_through_unknown",
+            {{"a", "Unknown", "kW"}},
+            {{"b", "Unknown", "kW"}},
+            Key::kModel,
+            {"removed a 0 - DCS name [Unknown] []",
+             "removed a 0 - units [kW] []", "added b - 0 DCS name [] [Unknown]",
+             "added b - 0 units [] [kW]"},
+            "1 removed 1 added 0 renamed 0 changed 0 moved 0 unchanged "
+            "0 also"},
+        // Renamed and its units changed: removed and added.
+        DiffCase{
+            "no_rename_when_units_change_too",
+            {{"a", "FI-1", "kW"}},
+            {{"b", "FI-1", "MW"}},
+            Key::kModel,
+            {"removed a 0 - DCS name [FI-1] []", "removed a 0 - units [kW] []",
+             "added b - 0 DCS name [] [FI-1]", "added b - 0 units [] [MW]"},
+            "1 removed 1 added 0 renamed 0 changed 0 moved 0 unchanged "
+            "0 also"},
+        DiffCase{"renamed_dcs",
+                 {{"feed", "FI-1", "kW"}},
+                 {{"feed", "FI-9", "kW"}},
+                 Key::kDcs,
+                 {"renamed FI-9 0 0 DCS name [FI-1] [FI-9]"},
+                 "0 removed 0 added 1 renamed 0 changed 0 moved 0 unchanged "
+                 "0 also"},
+        // Model names built from descriptions repeat; the DCS name tells
+        // the deleted tag, where matching by model name would see changes.
+        DiffCase{"repeated_model_names_by_dcs",
+                 {{"pump", "1HS-1051", "-"},
+                  {"pump", "2HS-1081", "-"},
+                  {"pump", "3HS-1090", "-"}},
+                 {{"pump", "2HS-1081", "-"}, {"pump", "3HS-1090", "-"}},
+                 Key::kDcs,
+                 {"removed 1HS-1051 0 - model name [pump] []",
+                  "removed 1HS-1051 0 - units [-] []"},
+                 "1 removed 0 added 0 renamed 0 changed 0 moved 2 unchanged "
+                 "0 also"},
+        DiffCase{"repeated_model_names_by_model",
+                 {{"pump", "1HS-1051", "-"}, {"pump", "2HS-1081", "-"}},
+                 {{"pump", "2HS-1081", "-"}},
+                 Key::kModel,
+                 {"removed pump 1 - DCS name [2HS-1081] []",
+                  "removed pump 1 - units [-] []",
+                  "changed pump 0 0 DCS name [1HS-1051] [2HS-1081]"},
+                 "1 removed 0 added 0 renamed 1 changed 0 moved 0 unchanged "
+                 "0 also"},
+        // A changed tag that moved is counted as changed, and has its
+        // moved row.
+        DiffCase{"changed_and_moved",
+                 {{"a", "A", "1"}, {"b", "B", "1"}, {"c", "C", "1"}},
+                 {{"c", "C", "2"}, {"a", "A", "1"}, {"b", "B", "1"}},
+                 Key::kModel,
+                 {"changed c 2 0 units [1] [2]", "moved c 2 0 - [] []"},
+                 "0 removed 0 added 0 renamed 1 changed 0 moved 2 unchanged "
+                 "1 also"},
+        DiffCase{"moved_only",
+                 {{"a", "A", "1"}, {"b", "B", "1"}, {"c", "C", "1"}},
+                 {{"b", "B", "1"}, {"c", "C", "1"}, {"a", "A", "1"}},
+                 Key::kModel,
+                 {"moved a 0 2 - [] []"},
+                 "0 removed 0 added 0 renamed 0 changed 1 moved 2 unchanged "
+                 "0 also"},
+        DiffCase{"same",
+                 {{"a", "A", "1"}},
+                 {{"a", "A", "1"}},
+                 Key::kModel,
+                 {},
+                 "0 removed 0 added 0 renamed 0 changed 0 moved 1 unchanged "
+                 "0 also"}),
+    [](const testing::TestParamInfo<DiffCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// Whatever the two sides, each tag falls in one category of the summary.
+TEST(Diff, SummaryAddsUpToEachSide) {
+  std::mt19937 random(17);
+  for (int round = 0; round < 200; ++round) {
+    auto rows = [&random] {
+      TagRows made(random() % 12);
+      for (auto& row : made)
+        row = {std::string(1, static_cast<char>('a' + random() % 6)),
+               std::string(1, static_cast<char>('A' + random() % 4)),
+               std::string(1, static_cast<char>('0' + random() % 2))};
+      return made;
+    };
+    ruvo_lists::TagSource before = sourceOf("old", rows());
+    ruvo_lists::TagSource after = sourceOf("new", rows());
+    for (Key key : {Key::kModel, Key::kDcs}) {
+      const DiffSummary s = diffTags(before, after, key).summary;
+      EXPECT_EQ(s.removed + s.renamed + s.changed + s.moved + s.unchanged,
+                s.oldTags);
+      EXPECT_EQ(s.added + s.renamed + s.changed + s.moved + s.unchanged,
+                s.newTags);
+    }
+  }
+}
+
+TEST(Diff, TextReportNamesTheRenameAndTheKey) {
+  ruvo_lists::TagSource before =
+      sourceOf("old", {{"pump", "P-1", "kW"}, {"pump", "P-2", "kW"}});
+  ruvo_lists::TagSource after =
+      sourceOf("new", {{"pump", "P-1", "kW"}, {"pump", "P-7", "kW"}});
+  std::ostringstream out;
+  writeDiffText(out, diffTags(before, after, Key::kDcs), before, after);
+  EXPECT_EQ(out.str(),
+            "renamed \"P-2\" \u2192 \"P-7\" (index 1)\n"
+            "old \u2192 new: 0 removed, 0 added, 1 renamed, 0 changed, 0 "
+            "moved, 1 unchanged\n");
+}
+
+TEST(Diff, KeyNames) {
+  EXPECT_EQ(keyNamed("model"), Key::kModel);
+  EXPECT_EQ(keyNamed("dcs"), Key::kDcs);
+  EXPECT_THROW(keyNamed("units"), ruvo_lists::UsageError);
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""diff's HTML page in a real browser: browser_review_test.py TOOL DATA SCRATCH
+
+Makes the page and the JSON report of data/review/old.csv -> new.csv, serves
+the page from a server of its own on 127.0.0.1, has headless Chromium load
+it, and checks the DOM it built: every change of the JSON report is shown,
+with its mark and its texts, and no element came from a tag's text. The
+server's log and Chromium's net log must show no request but the page's.
+A page that does fetch something is caught the same way (the check is
+shown to work). Exits 77 (skipped) where Chromium is missing.
+"""
+import html.parser
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+
+MARKS = {"added": "+++", "removed": "---", "changed": "\u2192",
+         "renamed": "\u2192", "moved": "\u21c5"}
+
+
+def chromium():
+    for name in ("chromium", "chromium-browser"):
+        path = shutil.which(name)
+        if path:
+            return path
+    return None
+
+
+class Rows(html.parser.HTMLParser):
+    """The table's rows: kind, cells' texts, and each cell's del/ins texts."""
+
+    def __init__(self):
+        super().__init__()
+        self.rows, self.elements = [], []
+        self.row = self.cell = self.part = None
+
+    def handle_starttag(self, tag, attrs):
+        self.elements.append(tag)
+        attrs = dict(attrs)
+        if tag == "tr":
+            self.row = {"kind": attrs.get("data-kind", ""), "cells": []}
+        elif tag == "td" and self.row is not None:
+            self.cell = {"text": "", "del": "", "ins": ""}
+        elif tag in ("del", "ins"):
+            self.part = tag
+
+    def handle_endtag(self, tag):
+        if tag == "tr" and self.row is not None:
+            if self.row["cells"]:
+                self.rows.append(self.row)
+            self.row = None
+        elif tag == "td" and self.cell is not None:
+            self.row["cells"].append(self.cell)
+            self.cell = None
+        elif tag in ("del", "ins"):
+            self.part = None
+
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell["text"] += data
+            if self.part:
+                self.cell[self.part] += data
+
+
+def serve(folder):
+    """A server of the folder on 127.0.0.1; its `requests` lists the paths."""
+    requests = []
+
+    class Handler(http.server.SimpleHTTPRequestHandler):
+        def __init__(self, *args, **kwargs):
+            super().__init__(*args, directory=folder, **kwargs)
+
+        def do_GET(self):
+            requests.append(self.path)
+            super().do_GET()
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, requests
+
+
+def load(browser, url, scratch, name):
+    """The DOM Chromium builds from `url`, and the URLs its net log saw."""
+    profile = tempfile.mkdtemp(dir=scratch, prefix="profile-")
+    netlog = os.path.join(scratch, name + ".netlog.json")
+    flags = ["--headless", "--disable-gpu", "--disable-quic",
+             "--no-first-run", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync",
+             "--user-data-dir=" + profile, "--log-net-log=" + netlog,
+             # Nothing but this machine is ever reached: every host name
+             # fails to resolve, the page's server is an address.
+             "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"]
+    if os.geteuid() == 0:
+        flags.append("--no-sandbox")
+    dom = subprocess.run([browser, *flags, "--dump-dom", url], check=True,
+                         capture_output=True, timeout=120).stdout.decode()
+    with open(netlog, encoding="utf-8") as log:
+        events = json.load(log)
+    start = events["constants"]["logEventTypes"]["URL_REQUEST_START_JOB"]
+    urls = [e["params"]["url"] for e in events["events"]
+            if e["type"] == start and "url" in e.get("params", {})]
+    return dom, urls
+
+
+def requests_of_page(urls, origin):
+    return [u for u in urls if u.startswith(origin)]
+
+
+def check_changes(rows, report, problems):
+    by_new = {}
+    by_old = {}
+    for row in rows:
+        old, new = row["cells"][2]["text"], row["cells"][3]["text"]
+        if new:
+            by_new[int(new)] = row
+        elif old:
+            by_old[int(old)] = row
+    fields = {"model name": 4, "DCS name": 5, "units": 6}
+    for change in report["changes"]:
+        kind = change["kind"]
+        removed = kind == "removed"
+        row = (by_old if removed else by_new).get(
+            change["old_index"] if removed else change["new_index"])
+        what = "%s %r" % (kind, change["key"])
+        if row is None:
+            problems.append(what + ": no row")
+            continue
+        mark = row["cells"][0]["text"]
+        if MARKS[kind] not in mark:
+            problems.append("%s: mark %r" % (what, mark))
+        if kind == "moved":
+            if row["cells"][2]["text"] != str(change["old_index"]):
+                problems.append(what + ": old index not shown")
+            continue
+        if row["kind"] != kind:
+            problems.append("%s: row marked %r" % (what, row["kind"]))
+        cell = row["cells"][fields[change["field"]]]
+        if kind in ("changed", "renamed"):
+            if (cell["del"], cell["ins"]) != (change["old_text"],
+                                              change["new_text"]):
+                problems.append("%s: cell shows %r -> %r" % (
+                    what, cell["del"], cell["ins"]))
+        else:
+            text = change["old_text"] if removed else change["new_text"]
+            if cell["text"] != text:
+                problems.append("%s: cell shows %r, not %r" % (
+                    what, cell["text"], text))
+
+
+def main():
+    tool, data, scratch = sys.argv[1:4]
+    browser = chromium()
+    if not browser:
+        print("SKIPPED: needs chromium")
+        return 77
+    shutil.rmtree(scratch, ignore_errors=True)
+    site = os.path.join(scratch, "site")
+    os.makedirs(site)
+    old = os.path.join(data, "review", "old.csv")
+    new = os.path.join(data, "review", "new.csv")
+    page = os.path.join(site, "changes.html")
+    for fmt, out in (("html", page), ("json", os.path.join(scratch, "c.json"))):
+        status = subprocess.run([tool, "diff", old, new, "--format", fmt,
+                                 "-o", out]).returncode
+        if status != 1:
+            print("FAIL: diff --format %s: status %d" % (fmt, status))
+            return 1
+    with open(os.path.join(scratch, "c.json"), encoding="utf-8") as f:
+        report = json.load(f)
+    # The control: the same page with a stylesheet, an image and a script
+    # that fetch, and no policy to stop them.
+    with open(page, encoding="utf-8") as f:
+        leaky = f.read().replace("Content-Security-Policy", "x-none").replace(
+            "</body>", '<img src="probe.png"><link rel="stylesheet" '
+            'href="probe.css"><script src="probe.js"></script></body>')
+    with open(os.path.join(site, "leaky.html"), "w", encoding="utf-8") as f:
+        f.write(leaky)
+
+    server, requests = serve(site)
+    origin = "http://127.0.0.1:%d/" % server.server_address[1]
+    problems = []
+    try:
+        dom, urls = load(browser, origin + "changes.html", scratch, "page")
+        served = list(requests)
+        del requests[:]
+        _, leaky_urls = load(browser, origin + "leaky.html", scratch, "leaky")
+        leaky_served = list(requests)
+    finally:
+        server.shutdown()
+
+    if served != ["/changes.html"]:
+        problems.append("the server saw %r" % served)
+    if requests_of_page(urls, origin) != [origin + "changes.html"]:
+        problems.append("the net log saw %r" % requests_of_page(urls, origin))
+    if len(leaky_served) < 2 or len(requests_of_page(leaky_urls, origin)) < 2:
+        problems.append("the control page's requests went unseen: %r, %r" % (
+            leaky_served, leaky_urls))
+
+    parser = Rows()
+    parser.feed(dom)
+    if "img" in parser.elements or "script" in parser.elements:
+        problems.append("a tag's text became an element")
+    if len(parser.rows) != report["old"]["tags"] + report["summary"]["added"]:
+        problems.append("%d rows for %d tags" % (
+            len(parser.rows),
+            report["old"]["tags"] + report["summary"]["added"]))
+    check_changes(parser.rows, report, problems)
+    for name in (report["old"]["name"], report["new"]["name"]):
+        if name not in dom:
+            problems.append("the page does not name " + name)
+    if "<img src=x onerror=alert(1)>" not in "".join(
+            c["text"] for r in parser.rows for c in r["cells"]):
+        problems.append("the markup text is not shown as text")
+
+    for problem in problems:
+        print("FAIL: " + problem)
+    if not problems:
+        print("the page shows %d changes, fetched nothing" %
+              len(report["changes"]))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

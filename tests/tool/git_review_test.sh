@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Tag archives under real git, set up by 'ruvo_tagtool git-setup --apply':
+#   git_review_test.sh CASE TOOL DATA SCRATCH
+# CASE: textconv (git diff, log -p and show print tags), merge (branches
+# that changed different tags merge into the archive the tool stores for
+# both changes), conflict (branches that changed one tag differently stop,
+# OURS' archive intact), apply (setting up twice writes the lines once).
+# Exits 77 (skipped) where git is missing.
+set -euo pipefail
+case_name=$1 tool=$2 data=$3 scratch=$4
+command -v git >/dev/null || { echo "SKIPPED: needs git"; exit 77; }
+
+rm -rf "$scratch"
+mkdir -p "$scratch/bin" "$scratch/home"
+ln -s "$tool" "$scratch/bin/ruvo_tagtool"
+export PATH="$scratch/bin:$PATH" HOME="$scratch/home" GIT_CONFIG_NOSYSTEM=1
+export GIT_AUTHOR_NAME=test GIT_AUTHOR_EMAIL=test@example.invalid
+export GIT_COMMITTER_NAME=test GIT_COMMITTER_EMAIL=test@example.invalid
+repo=$scratch/repo
+git init -q -b main "$repo"
+cd "$repo"
+ruvo_tagtool git-setup --apply >/dev/null
+git add .gitattributes
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# Stores the list $1 (from the fixtures) as unit.tags and commits it.
+commit_list() {
+  ruvo_tagtool import "$data/review/$1" -o unit.tags
+  git add unit.tags
+  git commit -q -m "$2"
+}
+
+commit_list base.csv base
+case $case_name in
+  textconv)
+    commit_list ours.csv "temp in K"
+    for shown in "git diff HEAD~1 HEAD" "git log -p -1" "git show HEAD"; do
+      out=$($shown)
+      grep -qx -- '-Name:	temp	DCS Name:	TI-2	Units:	degC' <<<"$out" ||
+        fail "$shown: no old tag line"$'\n'"$out"
+      grep -qx -- '+Name:	temp	DCS Name:	TI-2	Units:	K' <<<"$out" ||
+        fail "$shown: no new tag line"$'\n'"$out"
+      ! grep -q "Binary files" <<<"$out" || fail "$shown: binary"
+    done
+    ;;
+  merge)
+    git checkout -q -b theirs
+    commit_list theirs.csv "feed renamed in the DCS, press added"
+    git checkout -q main
+    commit_list ours.csv "temp in K"
+    git merge -q --no-edit theirs || fail "git merge stopped"
+    ruvo_tagtool import "$data/review/merged.csv" -o "$scratch/expected.tags"
+    cmp unit.tags "$scratch/expected.tags" || fail "merged archive differs"
+    [ -z "$(git status --porcelain)" ] || fail "the merge left changes"
+    ;;
+  conflict)
+    git checkout -q -b theirs
+    commit_list clash.csv "temp in degF"
+    git checkout -q main
+    commit_list ours.csv "temp in K"
+    cp unit.tags "$scratch/ours.tags"
+    if git merge --no-edit theirs >"$scratch/merge.out" 2>&1; then
+      fail "git merge went through"
+    fi
+    grep -q '^conflict: key "temp": ours units "K" , theirs units "degF"$' \
+      "$scratch/merge.out" || fail "no conflict report: $(cat "$scratch/merge.out")"
+    cmp unit.tags "$scratch/ours.tags" || fail "ours' archive was changed"
+    git status --porcelain | grep -q '^UU unit.tags' || fail "not in conflict"
+    ;;
+  apply)
+    ruvo_tagtool git-setup --apply >"$scratch/again.out"
+    grep -q "already set up" "$scratch/again.out" || fail "wrote again"
+    [ "$(grep -c 'ruvo-tags' .gitattributes)" = 1 ] || fail ".gitattributes"
+    [ "$(git config --get-all diff.ruvo-tags.textconv)" = "ruvo_tagtool dump" ] ||
+      fail "textconv"
+    [ "$(git config --get-all merge.ruvo-tags.driver)" = \
+      "ruvo_tagtool merge %O %A %B -o %A" ] || fail "driver"
+    [ "$(git check-attr merge -- x.tags)" = "x.tags: merge: ruvo-tags" ] ||
+      fail "attributes"
+    ;;
+  *) fail "unknown case $case_name" ;;
+esac
+echo "git $case_name: passed"
