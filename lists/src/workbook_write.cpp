@@ -76,6 +76,12 @@ void writeWorkbook(std::ostream& out, OvTagArray& tags) {
                                    kTextNames[field] + kIs[field] +
                                    " not UTF-8, which a workbook cannot hold");
     }
+    // A workbook holds an empty text as no cell, so such a row would read
+    // back as a blank row and the tag would be lost.
+    if (!*texts[0] && !*texts[1] && !*texts[2])
+      throw DataError(kWhat, "tag " + std::to_string(index) +
+                                 ": its three texts are empty, which a "
+                                 "workbook holds as a blank row: write CSV");
   }
 
   TemporaryFile file;

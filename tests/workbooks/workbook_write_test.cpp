@@ -59,17 +59,32 @@ TEST(WorkbookWrite, HeaderIsBoldAndFrozenAndEveryCellAString) {
   EXPECT_NE(styles.find("<b/>"), std::string::npos) << styles;
 }
 
-TEST(WorkbookWrite, RefusesTextsThatAreNotUtf8) {
-  OvTagArray tags = makeTags();
-  tags[1].SetUnits("m\xB3/h");
-  std::ostringstream out;
-  try {
-    ruvo_lists::writeWorkbook(out, tags);
-    FAIL() << "written";
-  } catch (const ruvo_lists::DataError& error) {
-    EXPECT_STREQ(error.what(),
-                 "workbook: tag 1: the units are not UTF-8, which a workbook "
-                 "cannot hold");
+// Tags a workbook cannot hold are refused before anything is written.
+TEST(WorkbookWrite, RefusesTagsItCannotHold) {
+  const struct {
+    const char* texts[3];
+    const char* message;
+  } cases[] = {
+      {{"x", "X-1", "m\xB3/h"},
+       "workbook: tag 1: the units are not UTF-8, which a workbook cannot "
+       "hold"},
+      {{"", "", ""},
+       "workbook: tag 1: its three texts are empty, which a workbook holds "
+       "as a blank row: write CSV"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    OvTagArray tags = makeTags();
+    tags[1].SetModelName(c.texts[0]);
+    tags[1].SetDCSName(c.texts[1]);
+    tags[1].SetUnits(c.texts[2]);
+    std::ostringstream out;
+    try {
+      ruvo_lists::writeWorkbook(out, tags);
+      ADD_FAILURE() << "written";
+    } catch (const ruvo_lists::DataError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+    EXPECT_TRUE(out.str().empty());
   }
-  EXPECT_TRUE(out.str().empty());
 }
