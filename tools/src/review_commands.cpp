@@ -63,20 +63,7 @@ void runDiff(const Arguments& args) {
   TagSource& now = inputs.second;
   const DiffResult diff = diffTags(old, now, key);
   writeOutput(output, [&](std::ostream& out) {
-    switch (format) {
-      case ReportFormat::kText:
-        writeDiffText(out, diff, old, now);
-        break;
-      case ReportFormat::kCsv:
-        writeDiffCsv(out, diff);
-        break;
-      case ReportFormat::kJson:
-        writeDiffJson(out, diff, old, now);
-        break;
-      case ReportFormat::kHtml:
-        writeDiffHtml(out, diff, old, now);
-        break;
-    }
+    writeDiff(out, format, diff, old, now);
   });
   releaseBoth(old, now);
   if (!diff.same()) throw Verdict{kDataFailure};
