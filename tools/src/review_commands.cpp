@@ -25,8 +25,6 @@ using namespace ruvo_review;
 
 namespace {
 
-const OptionSpec kOutput{"--output", "-o"};
-const OptionSpec kFormat{"--format", ""};
 const OptionSpec kKey{"--key", ""};
 const OptionSpec kInputFormat{"--input-format", ""};
 const OptionSpec kIgnore{"--ignore", ""};
