@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the tag array loader: builds the libFuzzer target with clang,
+# Fuzzes the tag array loader, the list reader and the workbook reader:
+# builds the libFuzzer targets with clang,
 # AddressSanitizer and UndefinedBehaviorSanitizer, then runs it for about a
 # minute from the seed corpus and the kept regression cases. Any crash, leak,
 # sanitizer report, out-of-memory or timeout fails the job; the input that
@@ -10,7 +11,8 @@ cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
-  cmake make clang-14 libclang-rt-14-dev >/dev/null
+  cmake make clang-14 libclang-rt-14-dev python3 \
+  libzip-dev libexpat1-dev libxlsxwriter-dev zlib1g-dev >/dev/null
 
 build=build/fuzz
 seconds=${RUVO_FUZZ_SECONDS:-60}
@@ -21,7 +23,7 @@ cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 \
   -DRUVO_BUILD_TESTS=OFF -DRUVO_BUILD_EXAMPLES=OFF -DRUVO_BUILD_TOOLS=OFF \
   -DRUVO_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j 8 --target tag_array_load_fuzzer make_seed_corpus \
-  tag_list_fuzzer
+  tag_list_fuzzer workbook_fuzzer
 
 rm -rf "$build/seeds" "$build/corpus" "$build/artifacts"
 mkdir -p "$build/seeds" "$build/corpus" "$build/artifacts"
@@ -46,6 +48,16 @@ mkdir -p "$build/list_corpus"
   -max_total_time=$((seconds / 3 + 1)) -max_len=4096 -rss_limit_mb=1024 \
   -timeout=10 -artifact_prefix="$build/artifacts/" -print_final_stats=1 \
   "$build/list_corpus" tests/tool/data/lists || status=$?
+# Reading workbooks, from the workbook fixtures, whole and as their sheets'
+# XML; a third of the time.
+rm -rf "$build/workbook_seeds"
+mkdir -p "$build/workbook_corpus"
+/usr/bin/python3 fuzz/make_workbook_seeds.py tests/workbooks/data \
+  "$build/workbook_seeds"
+"$build/fuzz/workbook_fuzzer" \
+  -max_total_time=$((seconds / 3 + 1)) -max_len=65536 -rss_limit_mb=1024 \
+  -timeout=10 -artifact_prefix="$build/artifacts/" -print_final_stats=1 \
+  "$build/workbook_corpus" "$build/workbook_seeds" || status=$?
 if [[ $status -ne 0 ]]; then
   echo "fuzzing found a fault; keep the input as a regression case:" >&2
   ls "$build/artifacts" >&2

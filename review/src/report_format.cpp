@@ -13,4 +13,22 @@ ReportFormat reportFormatNamed(const std::string& name, bool html) {
                                      : "\" (expected text, csv or json)"));
 }
 
+void writeDiff(std::ostream& out, ReportFormat format, const DiffResult& diff,
+               ruvo_lists::TagSource& before, ruvo_lists::TagSource& after) {
+  switch (format) {
+    case ReportFormat::kText:
+      writeDiffText(out, diff, before, after);
+      break;
+    case ReportFormat::kCsv:
+      writeDiffCsv(out, diff);
+      break;
+    case ReportFormat::kJson:
+      writeDiffJson(out, diff, before, after);
+      break;
+    case ReportFormat::kHtml:
+      writeDiffHtml(out, diff, before, after);
+      break;
+  }
+}
+
 }  // namespace ruvo_review

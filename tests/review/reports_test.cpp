@@ -16,20 +16,7 @@ std::string report(ReportFormat format, const TagRows& before,
   ruvo_lists::TagSource now = sourceOf("new", after);
   const DiffResult diff = diffTags(old, now, Key::kModel);
   std::ostringstream out;
-  switch (format) {
-    case ReportFormat::kText:
-      writeDiffText(out, diff, old, now);
-      break;
-    case ReportFormat::kCsv:
-      writeDiffCsv(out, diff);
-      break;
-    case ReportFormat::kJson:
-      writeDiffJson(out, diff, old, now);
-      break;
-    case ReportFormat::kHtml:
-      writeDiffHtml(out, diff, old, now);
-      break;
-  }
+  writeDiff(out, format, diff, old, now);
   return out.str();
 }
 

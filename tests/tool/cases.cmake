@@ -39,6 +39,17 @@ tool_case(usage.select_with_both_masks
 tool_case(usage.mask_not_integers
   RUN select @DATA@/tiny.tags --mask 1,x,1 -o @WORK@/out.tags EXIT 2
   STDERR "--mask entry \"x\" is not an integer" ONLY_FILES)
+# A sign is one '+' or one '-' before the digits, as in C++ source.
+foreach(malformed plus_minus|+-1 minus_plus|-+1 two_plus|++1 plus_alone|+
+                  minus_alone|- plus_after|1+)
+  string(REPLACE "|" ";" malformed "${malformed}")
+  list(GET malformed 0 name)
+  list(GET malformed 1 entry)
+  string(REPLACE "+" "[+]" pattern "${entry}")
+  tool_case(usage.mask_malformed_sign.${name}
+    RUN select @DATA@/tiny.tags --mask=1,${entry},1 -o @WORK@/out.tags EXIT 2
+    STDERR "--mask entry \"${pattern}\" is not an integer" ONLY_FILES)
+endforeach()
 tool_case(usage.archive_and_mask_both_stdin
   RUN select - --mask-file - -o @WORK@/out.tags STDIN @DATA@/tiny.tags
   EXIT 2 STDERR "cannot both be standard input")
@@ -137,6 +148,8 @@ tool_case(select.mask_from_stdin
   RUN select @DATA@/tiny.tags --mask-file - -o @WORK@/out.tags
       STDIN @DATA@/mask.txt
   RUN info @WORK@/out.tags STDOUT "^tags: 2\n")
+tool_case(select.plus_signs RUN select @DATA@/tiny.tags --mask +1,+0,-0 -o -
+  RUN dump @OUT@/stdout.1 STDOUT "^Name:\tfeed.flow\t[^\n]*\n$")
 tool_case(select.nothing RUN select @DATA@/tiny.tags --mask 0,0,0 -o -
   RUN info @OUT@/stdout.1 STDOUT "^tags: 0\n")
 tool_case(select.mask_too_short

@@ -19,10 +19,8 @@ using namespace ruvo_lists;
 
 namespace {
 
-const OptionSpec kOutput{"--output", "-o"};
 const OptionSpec kMask{"--mask", ""};
 const OptionSpec kMaskFile{"--mask-file", ""};
-const OptionSpec kFormat{"--format", ""};
 const OptionSpec kEncoding{"--encoding", ""};
 const OptionSpec kBom{"--bom", "", true};
 const OptionSpec kDelimiter{"--delimiter", ""};

@@ -24,6 +24,11 @@ struct Command {
 
 const std::vector<Command>& commands();
 
+// The options that commands of both kinds take: where the output goes, and
+// the format (of the list written, or of the report).
+inline const OptionSpec kOutput{"--output", "-o"};
+inline const OptionSpec kFormat{"--format", ""};
+
 // How the lists named on the command line are read: `format` (--format,
 // or the review commands' --input-format), --encoding, --delimiter,
 // --columns, --no-header, --skip-rows, --sheet. Throws UsageError.

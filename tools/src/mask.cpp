@@ -32,7 +32,9 @@ OvMathLA::vector<int> parseEntries(
     while (end < text.size() && !isSeparator(text[end])) ++end;
     const char* first = text.data() + i;
     const char* last = text.data() + end;
-    if (*first == '+' && last - first > 1) ++first;  // from_chars takes no '+'
+    // from_chars takes no '+'; one may stand before the digits, never
+    // before another sign.
+    if (*first == '+' && last - first > 1 && first[1] != '-') ++first;
     int value = 0;
     const std::from_chars_result result = std::from_chars(first, last, value);
     if (result.ec != std::errc() || result.ptr != last)

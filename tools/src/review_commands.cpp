@@ -25,8 +25,6 @@ using namespace ruvo_review;
 
 namespace {
 
-const OptionSpec kOutput{"--output", "-o"};
-const OptionSpec kFormat{"--format", ""};
 const OptionSpec kKey{"--key", ""};
 const OptionSpec kInputFormat{"--input-format", ""};
 const OptionSpec kIgnore{"--ignore", ""};
@@ -63,20 +61,7 @@ void runDiff(const Arguments& args) {
   TagSource& now = inputs.second;
   const DiffResult diff = diffTags(old, now, key);
   writeOutput(output, [&](std::ostream& out) {
-    switch (format) {
-      case ReportFormat::kText:
-        writeDiffText(out, diff, old, now);
-        break;
-      case ReportFormat::kCsv:
-        writeDiffCsv(out, diff);
-        break;
-      case ReportFormat::kJson:
-        writeDiffJson(out, diff, old, now);
-        break;
-      case ReportFormat::kHtml:
-        writeDiffHtml(out, diff, old, now);
-        break;
-    }
+    writeDiff(out, format, diff, old, now);
   });
   releaseBoth(old, now);
   if (!diff.same()) throw Verdict{kDataFailure};

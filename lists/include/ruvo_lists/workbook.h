@@ -34,10 +34,12 @@ struct SheetRow {
   std::vector<std::string> cells;
 };
 
-// Calls `onRow` for each row of the first sheet of the workbook in `bytes`
-// (or the sheet named `sheet`, when not empty), in order, streaming the
-// sheet. `name` is how messages call the file. Throws DataError naming what
-// is wrong, also when this build reads no workbooks.
+// Calls `onRow` for each row that holds a text in the first sheet of the
+// workbook in `bytes` (or the sheet named `sheet`, when not empty), in
+// order, streaming the sheet; every cell of a merged range holds its
+// top-left cell's text. `kind` kNone is taken from the bytes. `name` is how
+// messages call the file. Throws DataError naming what is wrong, also when
+// this build reads no workbooks; what `onRow` throws passes unchanged.
 void readWorkbook(const std::string& name, const std::string& bytes,
                   WorkbookKind kind, const std::string& sheet,
                   const std::function<void(SheetRow& row)>& onRow);

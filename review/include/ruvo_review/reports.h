@@ -42,6 +42,10 @@ void writeDiffJson(std::ostream& out, const DiffResult& diff,
 void writeDiffHtml(std::ostream& out, const DiffResult& diff,
                    ruvo_lists::TagSource& before, ruvo_lists::TagSource& after);
 
+// The diff report in `format`, by the writer of that format above.
+void writeDiff(std::ostream& out, ReportFormat format, const DiffResult& diff,
+               ruvo_lists::TagSource& before, ruvo_lists::TagSource& after);
+
 void writeLintText(std::ostream& out, const LintResult& lint,
                    const ruvo_lists::TagSource& source);
 // kind, index, line, field, text, message; written as writeDiffCsv writes.

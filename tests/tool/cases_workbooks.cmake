@@ -1,0 +1,33 @@
+# The tool's cases for workbooks in a build that reads them: the fixtures of
+# three writers (tests/workbooks/data) import as the same tags, and an
+# exported workbook imports back as the archive it came from.
+if(NOT RUVO_LISTS_WORKBOOKS)
+  return()
+endif()
+
+set(workbooks @DATA@/../../workbooks/data)
+foreach(file openpyxl.xlsx xlsxwriter.xlsx libreoffice.xlsx)
+  string(MAKE_C_IDENTIFIER "${file}" id)
+  tool_case(workbooks.same_tags_as_the_ods.${id}
+    RUN import ${workbooks}/libreoffice.ods --columns Tag,Description,EngUnits
+        -o @WORK@/ods.tags
+    RUN import ${workbooks}/${file} --columns Tag,Description,EngUnits
+        -o @WORK@/x.tags
+    SAME @WORK@/x.tags @WORK@/ods.tags)
+endforeach()
+tool_case(workbooks.second_sheet_by_name
+  RUN import ${workbooks}/xlsxwriter_inline.xlsx --sheet Notes --no-header
+      -o @WORK@/x.tags
+  RUN dump @WORK@/x.tags
+  STDOUT "^Name:\tNote\tDCS Name:\t\tUnits:\t\nName:\tsecond sheet\tDCS Name:\t7\tUnits:\t\n$")
+tool_case(workbooks.formula_without_saved_value
+  RUN import ${workbooks}/openpyxl_formula.xlsx --columns Tag,Description,EngUnits
+      -o @WORK@/x.tags EXIT 1
+  STDERR "openpyxl_formula.xlsx: cell D8 holds a formula whose value was never saved"
+  ONLY_FILES)
+tool_case(workbooks.export_and_import_again
+  RUN import @DATA@/lists/dcs_export.csv --columns Tag,Description,EngUnits
+      -o @WORK@/x.tags
+  RUN export @WORK@/x.tags -o @WORK@/x.xlsx
+  RUN import @WORK@/x.xlsx -o @WORK@/y.tags
+  SAME @WORK@/x.tags @WORK@/y.tags)
