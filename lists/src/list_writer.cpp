@@ -74,8 +74,7 @@ void checkEncodable(OvTagArray& tags, Encoding encoding,
   const int count = tags.GetTagCount();
   for (int i = 0; i < count; ++i) {
     OvTag& tag = tags[i];
-    const char* texts[3] = {tag.GetModelName(), tag.GetDCSName(),
-                            tag.GetUnits()};
+    const auto texts = textsOf(tag);
     for (int k = 0; k < 3; ++k) {
       scratch.clear();
       const std::size_t size = std::strlen(texts[k]);

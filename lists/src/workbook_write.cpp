@@ -67,8 +67,7 @@ void writeWorkbook(std::ostream& out, OvTagArray& tags) {
   const int count = tags.GetTagCount();
   for (int index = 0; index < count; ++index) {
     const OvTag& tag = tags[index];
-    const char* texts[3] = {tag.GetModelName(), tag.GetDCSName(),
-                            tag.GetUnits()};
+    const auto texts = textsOf(tag);
     for (int field = 0; field < 3; ++field) {
       const std::size_t size = std::strlen(texts[field]);
       if (firstNonUtf8(texts[field], size) != size)
@@ -107,8 +106,7 @@ void writeWorkbook(std::ostream& out, OvTagArray& tags) {
     worksheet_freeze_panes(sheet, 1, 0);
     for (int index = 0; index < count; ++index) {
       const OvTag& tag = tags[index];
-      const char* texts[3] = {tag.GetModelName(), tag.GetDCSName(),
-                              tag.GetUnits()};
+      const auto texts = textsOf(tag);
       const auto row = static_cast<lxw_row_t>(index) + 1;
       // Strings always, so that "1E5" or "00123" stays the text it is;
       // libxlsxwriter leaves a text's own "_x000D_" for readers to decode.

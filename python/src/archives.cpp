@@ -20,6 +20,7 @@
 #include "ruvo_fileio/memory_read_buf.h"
 #include "ruvo_fileio/path.h"
 #include "ruvo_fileio/write_file.h"
+#include "ruvo_lists/tag_texts.h"
 #include "text.h"
 
 namespace py = pybind11;
@@ -94,8 +95,7 @@ std::size_t checkLoadable(OvTagArray& tags) {
   const int count = tags.GetTagCount();
   for (int i = 0; i < count; ++i) {
     OvTag& tag = tags[i];
-    const char* texts[3] = {tag.GetModelName(), tag.GetDCSName(),
-                            tag.GetUnits()};
+    const auto texts = ruvo_lists::textsOf(tag);
     for (int k = 0; k < 3; ++k) {
       const std::size_t length = std::strlen(texts[k]);
       total += length;

@@ -1,9 +1,19 @@
-// How messages speak of the three texts of a tag, in OvTag's order, with
-// the verbs that agree with each ("the units are", "the model name is").
+// The three texts of a tag in OvTag's order, and how messages speak of
+// each, with the verbs that agree with it ("the units are", "the model
+// name is").
 #ifndef RUVO_LISTS_TAG_TEXTS_H
 #define RUVO_LISTS_TAG_TEXTS_H
 
+#include <array>
+
+#include "OvTag.h"
+
 namespace ruvo_lists {
+
+// The tag's model name, DCS name and units, valid while they are unchanged.
+inline std::array<const char*, 3> textsOf(const OvTag& tag) {
+  return {tag.GetModelName(), tag.GetDCSName(), tag.GetUnits()};
+}
 
 inline constexpr const char* kTextNames[3] = {"the model name", "the DCS name",
                                               "the units"};
