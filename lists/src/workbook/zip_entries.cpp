@@ -54,6 +54,14 @@ struct FileCloser {
   void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
+// The index of the entry `name` (any case). Throws Fault when there is none.
+zip_uint64_t indexOf(zip* archive, const std::string& name) {
+  const zip_int64_t index =
+      zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
+  if (index < 0) throw Fault("has no entry \"" + name + "\"");
+  return static_cast<zip_uint64_t>(index);
+}
+
 }  // namespace
 
 ZipEntries::ZipEntries(const std::string& bytes) {
@@ -98,13 +106,10 @@ bool ZipEntries::has(const std::string& name) const {
 }
 
 std::uint64_t ZipEntries::claimedSize(const std::string& name) const {
-  const zip_int64_t index =
-      zip_name_locate(m_archive, name.c_str(), ZIP_FL_NOCASE);
-  if (index < 0) throw Fault("has no entry \"" + name + "\"");
+  const zip_uint64_t index = indexOf(m_archive, name);
   zip_stat_t stat;
   zip_stat_init(&stat);
-  if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &stat) !=
-          0 ||
+  if (zip_stat_index(m_archive, index, 0, &stat) != 0 ||
       !(stat.valid & ZIP_STAT_SIZE))
     return 0;
   return std::min<std::uint64_t>(stat.size, boundOf(stat));
@@ -113,13 +118,10 @@ std::uint64_t ZipEntries::claimedSize(const std::string& name) const {
 void ZipEntries::read(
     const std::string& name,
     const std::function<bool(const char*, std::size_t)>& consume) const {
-  const zip_int64_t index =
-      zip_name_locate(m_archive, name.c_str(), ZIP_FL_NOCASE);
-  if (index < 0) throw Fault("has no entry \"" + name + "\"");
+  const zip_uint64_t index = indexOf(m_archive, name);
   zip_stat_t stat;
   zip_stat_init(&stat);
-  if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &stat) !=
-      0)
+  if (zip_stat_index(m_archive, index, 0, &stat) != 0)
     throw Fault("has a damaged entry \"" + name + "\"");
 
   const std::uint64_t bound = boundOf(stat);
@@ -134,7 +136,7 @@ void ZipEntries::read(
   if (stat.valid & ZIP_STAT_SIZE && stat.size > bound) refuse(stat.size);
 
   std::unique_ptr<zip_file_t, FileCloser> file(
-      zip_fopen_index(m_archive, static_cast<zip_uint64_t>(index), 0));
+      zip_fopen_index(m_archive, index, 0));
   if (!file)
     throw Fault("has an entry \"" + name + "\" that cannot be read (" +
                 std::string(zip_strerror(m_archive)) + ")");
