@@ -221,6 +221,18 @@ TEST(ArchiveRoundTrip, MixedItems) {
   EXPECT_STREQ(archive.GetLastError(), "");
 }
 
+// Short texts are copied by length class (1-7, 8-32, longer), each class
+// with offsets computed from the length: every length must land every byte.
+TEST(ArchiveRoundTrip, EveryShortLength) {
+  std::vector<Item> items;
+  for (std::size_t size = 0; size <= 80; ++size) items.push_back(Pattern(size));
+  const std::string bytes = Store(items);
+  EXPECT_EQ(bytes, Encode(items));
+  std::istringstream in(bytes);
+  OvRTArchive archive(in);
+  LoadAndExpect(archive, items);
+}
+
 TEST(ArchiveRoundTrip, TextsAroundAndBeyondTheBuffer) {
   const std::size_t sizes[] = {
       0,
