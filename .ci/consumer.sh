@@ -14,6 +14,14 @@ trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
 jobs=$(nproc 2>/dev/null || echo 2)
 unset LD_LIBRARY_PATH
+# The two Release builds of the libraries below (the tool's, the install's)
+# compile the same files with the same flags: with ccache, whose cache lasts
+# this run only, the second finds them compiled. Every configure below takes
+# the launcher from the environment.
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR=$scratch/ccache CCACHE_BASEDIR=$scratch
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
 
 step() { echo; echo "=== $* ==="; }
 fail() { echo "FAILED: $*" >&2; exit 1; }

@@ -9,12 +9,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends \
+bash .ci/apt.sh \
   cmake g++ make pkg-config libreoffice-calc-nogui \
   python3 python3-openpyxl python3-pandas python3-xlsxwriter time \
-  libgtest-dev libzip-dev libexpat1-dev libxlsxwriter-dev zlib1g-dev >/dev/null
+  libgtest-dev libzip-dev libexpat1-dev libxlsxwriter-dev zlib1g-dev
 
 # The fixtures, as this machine's LibreOffice writes them (sheet.xlsx itself
 # carries the time it was made).
@@ -29,10 +27,8 @@ for made in "$fresh"/*; do
 done
 echo "the LibreOffice fixtures are as committed"
 
-build=${RUVO_LISTS_BUILD:-build/lists}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DRUVO_WARNINGS_AS_ERRORS=ON \
-  -DRUVO_BUILD_EXAMPLES=OFF -DRUVO_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j 4 --target ruvo_tagtool ruvo_fixture_archive \
+build=${RUVO_LISTS_BUILD:-build/release}
+bash .ci/release_build.sh "$build" ruvo_tagtool ruvo_fixture_archive \
   workbook_tests workbook_libreoffice_tests workbook_read
 ctest --test-dir "$build" -L spreadsheet --output-on-failure --no-tests=error
 

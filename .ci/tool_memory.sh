@@ -4,9 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends time >/dev/null
+bash .ci/apt.sh time
 
 build=${RUVO_TEST_BUILD:-build/dev}
 cmake --build "$build" --target ruvo_tagtool ruvo_fixture_archive \

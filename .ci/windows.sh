@@ -10,37 +10,63 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export DEBIAN_FRONTEND=noninteractive
-dpkg --add-architecture i386
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends \
-  cmake g++ googletest libgtest-dev g++-mingw-w64-i686 wine wine32:i386 \
-  dpkg-dev libcereal-dev >/dev/null
+# The i386 architecture for wine32, and Debian's sources for Google
+# Benchmark's source package (below).
+[ "${RUVO_CI_APT_DONE:-}" = 1 ] || bash .ci/apt_sources.sh
+bash .ci/apt.sh cmake g++ googletest libgtest-dev g++-mingw-w64-i686 wine \
+  wine32:i386 dpkg-dev libcereal-dev
 
 toolchain=$PWD/cmake/mingw-w64-i686.cmake
 root=$(realpath -m "${RUVO_WINDOWS_BUILD_ROOT:-build}")
 build=$root/windows
 deps=$root/windows-deps
 peer=$root/windows-peer
+bench_deps=$root/windows-bench-deps
+bench=$root/windows-bench
+jobs=$(nproc 2>/dev/null || echo 2)
+mkdir -p "$root"
 
-# GoogleTest for the target, from the sources Debian ships.
-cmake -S /usr/src/googletest -B "$deps/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" >/dev/null
-cmake --build "$deps/build" -j 8 >/dev/null
-cmake --install "$deps/build" >/dev/null
+# GoogleTest for the target, from the sources Debian ships (the tests use
+# no GoogleMock).
+googletest() {
+  cmake -S /usr/src/googletest -B "$deps/build" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$deps" -DBUILD_GMOCK=OFF >/dev/null
+  cmake --build "$deps/build" -j "$jobs" >/dev/null
+  cmake --install "$deps/build" >/dev/null
+}
 
 # The native side of the archive exchange.
-cmake -S . -B "$peer" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DRUVO_BUILD_EXAMPLES=OFF -DRUVO_BUILD_TOOLS=OFF \
-  -DRUVO_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$peer" -j 8 --target archive_exchange >/dev/null
+native_peer() {
+  cmake -S . -B "$peer" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DRUVO_BUILD_EXAMPLES=OFF -DRUVO_BUILD_TOOLS=OFF \
+    -DRUVO_BUILD_BENCHMARKS=OFF >/dev/null
+  cmake --build "$peer" -j "$jobs" --target archive_exchange >/dev/null
+}
 
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_FIND_ROOT_PATH="$deps" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_REQUIRE_FIND_PACKAGE_GTest=ON \
-  -DRUVO_WARNINGS_AS_ERRORS=ON -DRUVO_BUILD_BENCHMARKS=OFF \
-  -DRUVO_EXCHANGE_PEER="$peer/tests/platform/archive_exchange" >/dev/null
-cmake --build "$build" -j 8
+# Google Benchmark for the target, from Debian's source package (Debian
+# ships no MinGW build of it), and cereal's headers as Debian ships them
+# (header-only).
+benchmark() {
+  rm -rf "$bench_deps/src"
+  mkdir -p "$bench_deps/src"
+  (cd "$bench_deps/src" && apt-get source -qq --download-only benchmark \
+     >/dev/null && tar -xzf benchmark_*.orig.tar.gz)
+  cmake -S "$bench_deps"/src/benchmark-* -B "$bench_deps/build" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$bench_deps" -DBENCHMARK_ENABLE_TESTING=OFF \
+    -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_INSTALL_DOCS=OFF >/dev/null 2>&1 ||
+    { echo "configuring Google Benchmark for the target failed" >&2; exit 1; }
+  cmake --build "$bench_deps/build" -j "$jobs" >/dev/null
+  cmake --install "$bench_deps/build" >/dev/null
+  mkdir -p "$bench_deps/include" "$bench_deps/lib/cmake/cereal"
+  cp -R /usr/include/cereal "$bench_deps/include/"
+  cat >"$bench_deps/lib/cmake/cereal/cerealConfig.cmake" <<'CONFIG'
+add_library(cereal::cereal INTERFACE IMPORTED)
+set_target_properties(cereal::cereal PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_CURRENT_LIST_DIR}/../../../include")
+CONFIG
+}
 
 # A prefix of our own, and one persistent server with Wine's services
 # started here: services started by a test would hold CTest's output pipes
@@ -51,10 +77,35 @@ export WINEPREFIX WINEDEBUG=-all
 # in the locale's character set: UTF-8, as the tests' non-ASCII names are.
 export LC_ALL=C.UTF-8
 trap 'wineserver -k || true; wineserver -w || true; rm -rf "$WINEPREFIX"' EXIT
-wineserver -p </dev/null >/dev/null 2>&1
-wineboot -i </dev/null >/dev/null 2>&1
+wine_prefix() {
+  wineserver -p </dev/null >/dev/null 2>&1
+  wineboot -i </dev/null >/dev/null 2>&1
+}
 
-ctest --test-dir "$build" -j 8 --output-on-failure --no-tests=error --timeout 600
+# The builds above are each mostly one or two long compiles, and Wine's
+# start mostly waits: they run side by side. `joined NAME` waits for one,
+# and fails the script, with its output, if it failed.
+declare -A side_pid
+for name in googletest native_peer benchmark wine_prefix; do
+  "$name" </dev/null >"$root/windows-$name.log" 2>&1 &
+  side_pid[$name]=$!
+done
+joined() {
+  wait "${side_pid[$1]}" ||
+    { cat "$root/windows-$1.log" >&2; echo "FAILED: $1" >&2; exit 1; }
+}
+
+joined googletest
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_FIND_ROOT_PATH="$deps" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_REQUIRE_FIND_PACKAGE_GTest=ON \
+  -DRUVO_WARNINGS_AS_ERRORS=ON -DRUVO_BUILD_BENCHMARKS=OFF \
+  -DRUVO_EXCHANGE_PEER="$peer/tests/platform/archive_exchange" >/dev/null
+cmake --build "$build" -j "$jobs"
+
+joined native_peer
+joined wine_prefix
+ctest --test-dir "$build" -j "$jobs" --output-on-failure --no-tests=error --timeout 600
 
 # Installed, every DLL a module loads is beside it or part of Windows.
 install=$build/install
@@ -102,46 +153,14 @@ if out=$($cxx -std=c++17 -O2 -D_GLIBCXX_USE_CXX11_ABI=0 -I"$blind/ruvo_Tag" \
 fi
 echo "old-ABI programs refused: when compiling and when linking"
 
-# The benchmarks: Google Benchmark built for the target from Debian's source
-# package (Debian ships no MinGW build of it), cereal's headers as Debian
-# ships them (header-only), and the benchmarks alone in a Release build.
-bench_deps=$root/windows-bench-deps
-bench=$root/windows-bench
-sources=/etc/apt/sources.list.d/ruvo-deb-src.sources
-if [ ! -e "$sources" ]; then
-  # The machine's own Debian sources, for source packages too.
-  if [ -e /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types: deb$/Types: deb-src/' \
-      /etc/apt/sources.list.d/debian.sources >"$sources"
-  else
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list \
-      >"${sources%.sources}.list"
-  fi
-  apt-get update -qq
-fi
-rm -rf "$bench_deps/src"
-mkdir -p "$bench_deps/src"
-(cd "$bench_deps/src" && apt-get source -qq --download-only benchmark \
-   >/dev/null && tar -xzf benchmark_*.orig.tar.gz)
-cmake -S "$bench_deps"/src/benchmark-* -B "$bench_deps/build" \
-  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$bench_deps" -DBENCHMARK_ENABLE_TESTING=OFF \
-  -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_INSTALL_DOCS=OFF >/dev/null 2>&1 ||
-  { echo "configuring Google Benchmark for the target failed" >&2; exit 1; }
-cmake --build "$bench_deps/build" -j 8 >/dev/null
-cmake --install "$bench_deps/build" >/dev/null
-mkdir -p "$bench_deps/include" "$bench_deps/lib/cmake/cereal"
-cp -R /usr/include/cereal "$bench_deps/include/"
-cat >"$bench_deps/lib/cmake/cereal/cerealConfig.cmake" <<'CONFIG'
-add_library(cereal::cereal INTERFACE IMPORTED)
-set_target_properties(cereal::cereal PROPERTIES
-  INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_CURRENT_LIST_DIR}/../../../include")
-CONFIG
+# The benchmarks alone in a Release build, with Google Benchmark and cereal
+# as built above.
+joined benchmark
 cmake -S . -B "$bench" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_FIND_ROOT_PATH="$bench_deps" -DCMAKE_BUILD_TYPE=Release \
   -DRUVO_WARNINGS_AS_ERRORS=ON -DRUVO_BUILD_TESTS=OFF -DRUVO_BUILD_TOOLS=OFF \
   -DRUVO_BUILD_EXAMPLES=OFF -DRUVO_BUILD_PYTHON=OFF >/dev/null
-cmake --build "$bench" -j 8 --target ruvo_benchmarks >/dev/null
+cmake --build "$bench" -j "$jobs" --target ruvo_benchmarks >/dev/null
 # Every case once, on 20,000 tags, through the ratio script.
 RUVO_BENCH_TAGS=20000 python3 benchmarks/compare.py \
   --emulator wine "$bench/bin/ruvo_benchmarks.exe" --repetitions 1 \

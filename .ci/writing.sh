@@ -6,9 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends strace util-linux >/dev/null
+bash .ci/apt.sh strace util-linux
 
 build=${RUVO_TEST_BUILD:-build/dev}
 ctest --test-dir "$build" -R '^tool\.writing\.' --output-on-failure \
