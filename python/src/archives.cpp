@@ -241,9 +241,9 @@ void bindArchives(py::module_& module) {
              py::arg("bytes_left") = -1,
              "(TagArray, bytes read, bytes used): the tag array that the "
              "binary file object ``file`` holds from its position on, read "
-             "through its readinto() or a chunk at a time through its "
-             "read(). ``bytes_left``: the bytes the file holds from there "
-             "on, when known (a regular file), else -1.");
+             "through its read() a chunk at a time. ``bytes_left``: the "
+             "bytes the file holds from there on, when known (a regular "
+             "file), else -1.");
   module.def("_dumps", &dumpArchive, py::arg("tags"),
              "The archive bytes of ``tags``.");
   module.def("_save_path", &saveToPath, py::arg("tags"), py::arg("path"),
