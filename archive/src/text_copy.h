@@ -43,9 +43,9 @@ inline void CopyBytes(char* out, const char* in, std::size_t n) {
   } else if (n > 0) {
     // Bytes at i*(n-1)/7 for i = 0..7 are every byte of a text of 1 to 7.
     const std::size_t m = n - 1;
-    char b[8];
-    for (std::size_t i = 0; i < 8; ++i) b[i] = in[i * m / 7];
-    for (std::size_t i = 0; i < 8; ++i) out[i * m / 7] = b[i];
+    char bytes[8];
+    for (std::size_t i = 0; i < 8; ++i) bytes[i] = in[i * m / 7];
+    for (std::size_t i = 0; i < 8; ++i) out[i * m / 7] = bytes[i];
   }
 }
 

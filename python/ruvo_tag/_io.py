@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import io
 import os
+import stat
 from typing import BinaryIO, Union
 
 from . import _ruvo_tag
@@ -55,7 +56,7 @@ def load(source: Union[Path, BinaryIO]) -> TagArray:
         # Unbuffered: each chunk goes from the file into the loader once.
         with open(source, "rb", buffering=0) as file:
             try:
-                return _ruvo_tag._load_file(file)[0]
+                return _ruvo_tag._load_file(file, _bytes_left(file))[0]
             except ArchiveError as error:
                 error.filename = os.fsdecode(source)
                 raise
@@ -65,7 +66,7 @@ def load(source: Union[Path, BinaryIO]) -> TagArray:
                         f"{type(source).__name__}")
     if isinstance(source, io.TextIOBase):
         raise TypeError("load() needs a file opened in binary mode ('rb')")
-    tags, read_bytes, used = _ruvo_tag._load_file(source)
+    tags, read_bytes, used = _ruvo_tag._load_file(source, _bytes_left(source))
     unread = read_bytes - used
     if unread and _seekable(source):
         source.seek(-unread, io.SEEK_CUR)
@@ -108,3 +109,15 @@ def _seekable(file: object) -> bool:
         return bool(seekable()) if seekable else False
     except (OSError, ValueError):
         return False
+
+
+def _bytes_left(file: BinaryIO) -> int:
+    """The bytes a regular file holds from its position on, or -1 when the
+    file is of another kind or does not say."""
+    try:
+        status = os.fstat(file.fileno())
+        if not stat.S_ISREG(status.st_mode):
+            return -1
+        return max(0, status.st_size - file.tell())
+    except (AttributeError, OSError, ValueError):
+        return -1

@@ -210,11 +210,11 @@ std::pair<OvTagArray, std::size_t> loadArchive(py::handle data) {
   return {loaded(outcome), outcome.consumed};
 }
 
-py::tuple loadFile(py::handle file) {
+py::tuple loadFile(py::handle file, long long bytesLeft) {
   // A chunk is small beside a large array and large enough that taking
   // the GIL back for each read costs nothing measurable.
   constexpr std::size_t kChunkSize = 1 << 20;
-  FileReadBuf buffer(file, kChunkSize);
+  FileReadBuf buffer(file, kChunkSize, bytesLeft);
   LoadOutcome outcome;
   {
     std::istream in(&buffer);
@@ -238,9 +238,12 @@ void bindArchives(py::module_& module) {
       py::arg("data"),
       "(TagArray, bytes used): the tag array that ``data`` begins with.");
   module.def("_load_file", &loadFile, py::arg("file"),
+             py::arg("bytes_left") = -1,
              "(TagArray, bytes read, bytes used): the tag array that the "
              "binary file object ``file`` holds from its position on, read "
-             "through its read() a chunk at a time.");
+             "through its read() a chunk at a time. ``bytes_left``: the "
+             "bytes the file holds from there on, when known (a regular "
+             "file), else -1.");
   module.def("_dumps", &dumpArchive, py::arg("tags"),
              "The archive bytes of ``tags``.");
   module.def("_save_path", &saveToPath, py::arg("tags"), py::arg("path"),

@@ -18,9 +18,16 @@ namespace ruvo_python {
 // failure of read() (its exception, or a result that is not bytes) ends the
 // stream; raiseIfFailed() raises it afterwards. Made, asked and destroyed
 // with the GIL held; read from without it. It cannot seek.
+//
+// Block reads copy from the chunk held aside, not from the get area, so
+// that the bytes a reader may count on (in_avail()) are the chunk's and
+// the rest of the file's, not the get area's alone.
 class FileReadBuf : public std::streambuf {
  public:
-  FileReadBuf(pybind11::handle file, std::size_t chunkSize);
+  // `bytesLeft`: how many bytes the file holds from its position on, when
+  // known (a regular file), else -1.
+  FileReadBuf(pybind11::handle file, std::size_t chunkSize,
+              long long bytesLeft = -1);
   ~FileReadBuf() override;
   FileReadBuf(const FileReadBuf&) = delete;
   FileReadBuf& operator=(const FileReadBuf&) = delete;
@@ -34,14 +41,22 @@ class FileReadBuf : public std::streambuf {
 
  protected:
   int_type underflow() override;
+  std::streamsize xsgetn(char* out, std::streamsize size) override;
+  std::streamsize showmanyc() override;
 
  private:
+  // Reads the next chunk into [m_next, m_end); false at the end of the file
+  // or on a failure.
+  bool fetch();
   void keepError();  // takes the Python error set now, ending the stream
 
   PyObject* m_read;
   std::size_t m_chunkSize;
-  PyObject* m_chunk = nullptr;  // the bytes the get area is in
+  long long m_bytesLeft;
+  PyObject* m_chunk = nullptr;  // the bytes the chunk is in
   std::string m_copy;           // or their copy, for another buffer type
+  char* m_next = nullptr;       // the chunk's bytes not yet handed out
+  char* m_end = nullptr;
   std::uint64_t m_bytesRead = 0;
   bool m_ended = false;
   PyObject* m_error = nullptr;  // type, value and traceback of a failure

@@ -2,7 +2,6 @@
 
 #include <pybind11/numpy.h>
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -19,31 +18,44 @@ namespace {
 
 // One str for each text seen lately: units repeat from tag to tag, and
 // handing out the same object again is faster than decoding the bytes anew,
-// and smaller. A slot is chosen by the text's hash and holds the last text
-// that fell there.
+// and smaller. A text may sit in either of two neighbouring slots chosen by
+// its hash, so that two units whose hashes meet do not keep pushing each
+// other out (a list has tens to a few hundred units); a text that finds
+// neither takes the first slot's place. The memory is bounded.
 class SharedTexts {
  public:
+  SharedTexts() : m_slots(kSlots) {}
+
   // A new reference to a str of `text`.
   PyObject* get(const char* text) {
     std::uint32_t hash = 2166136261u;  // FNV-1a
     std::size_t length = 0;
     for (; text[length]; ++length)
       hash = (hash ^ static_cast<unsigned char>(text[length])) * 16777619u;
-    Slot& slot = m_slots[hash % m_slots.size()];
-    if (!slot.str || slot.bytes.size() != length ||
-        std::memcmp(slot.bytes.data(), text, length) != 0) {
-      slot.str = textToPython(text, length);
-      slot.bytes.assign(text, length);
+    Slot& first = m_slots[hash % kSlots];
+    Slot& second = m_slots[(hash + 1) % kSlots];
+    Slot* slot = first.holds(text, length)    ? &first
+                 : second.holds(text, length) ? &second
+                                              : nullptr;
+    if (!slot) {
+      slot = first.str && !second.str ? &second : &first;
+      slot->str = textToPython(text, length);
+      slot->bytes.assign(text, length);
     }
-    return slot.str.inc_ref().ptr();
+    return slot->str.inc_ref().ptr();
   }
 
  private:
+  static constexpr std::size_t kSlots = 512;
   struct Slot {
+    bool holds(const char* text, std::size_t length) const {
+      return str && bytes.size() == length &&
+             std::memcmp(bytes.data(), text, length) == 0;
+    }
     std::string bytes;
     py::object str;
   };
-  std::array<Slot, 64> m_slots;
+  std::vector<Slot> m_slots;
 };
 
 PyObject* newText(const char* text) {

@@ -11,6 +11,7 @@ import time
 import pytest
 
 import ruvo_tag
+from ruvo_tag import _ruvo_tag
 from conftest import SAMPLE_BYTES, as_text, int_item, patched
 from ruvo_tag import ArchiveError, Tag, TagArray
 
@@ -227,6 +228,28 @@ class Reader:
 
 
 class TestStreamedLoads:
+    def test_a_regular_file_loads_from_its_position_and_is_left_after(
+            self, tmp_path):
+        tags = many(70_000)  # past the count trusted without the bytes
+        path = tmp_path / "two.tags"
+        path.write_bytes(b"xyz" + ruvo_tag.dumps(tags) + b"after")
+        for buffering in (0, -1):
+            with open(path, "rb", buffering=buffering) as file:
+                file.read(3)
+                assert ruvo_tag.load(file) == tags
+                assert file.read() == b"after"
+
+    @pytest.mark.parametrize("told", [0, 10, 1 << 40])
+    def test_a_wrong_count_of_bytes_left_changes_nothing(self, told):
+        tags = many(70_000)
+        data = ruvo_tag.dumps(tags)
+        loaded, read, used = _ruvo_tag._load_file(io.BytesIO(data), told)
+        assert (loaded, read, used) == (tags, len(data), len(data))
+        # A count the bytes do not back is refused all the same.
+        cut = data[:len(data) // 2]
+        with pytest.raises(ArchiveError):
+            _ruvo_tag._load_file(io.BytesIO(cut), told)
+
     def test_a_large_archive_is_read_in_chunks_of_a_bounded_size(self):
         tags = many(60_000)  # well over a chunk
         data = ruvo_tag.dumps(tags)

@@ -50,6 +50,18 @@ def test_equal_units_are_one_object_and_the_frame_is_its_own():
     assert tags[0].units == "m3/h"
 
 
+def test_a_lists_tens_of_units_are_each_one_object_throughout():
+    # Units as a plant list has them: dozens, interleaved in every order.
+    units = [f"{prefix}{unit}" for prefix in ("", "k", "M", "m")
+             for unit in ("Pa", "W", "g/s", "m3/h", "mol", "J/kg", "degC",
+                          "%", "A", "V", "bar(g)", "Nm3/h")]
+    tags = TagArray([(f"t{i}", f"T{i}", units[(i * 7 + i // 48) % 48])
+                     for i in range(48 * 20)])
+    frame = tags.to_dataframe()
+    for made in (tags.to_records(), list(frame.itertuples(index=False))):
+        assert len({id(record[2]) for record in made}) == len(units)
+
+
 def test_a_repeated_column_is_refused_naming_it():
     frame = pd.DataFrame([["a", "b", "c", "d"]],
                          columns=["model_name", "units", "dcs_name", "units"])
