@@ -25,7 +25,7 @@ if [ "${RUVO_CI_SUITES_DONE:-}" = 1 ]; then
     suites=$(ctest --preset "$preset" -N -L python | sed -n 's/^Total Tests: //p')
     [ "${suites:-0}" -gt 0 ] ||
       { echo "FAILED: build/$preset has no Python suites" >&2; exit 1; }
-    echo "--- pytest suites of build/$preset: $suites, run by .ci/run's $preset workflow"
+    echo "--- pytest suites of build/$preset: $suites, run by an earlier step of .ci/run"
   done
 else
   echo "--- pytest suites, release build"
