@@ -125,9 +125,13 @@ def main():
             cases["pandas.read_csv"] = lambda: pandas.read_csv(
                 csv_path, header=None, dtype=str, keep_default_na=False)
         times = {name: [] for name in cases}
-        for _ in range(args.repeat):  # in turns: a burst of load hits all
-            for name, case in cases.items():
-                times[name] += timeit.repeat(case, number=1, repeat=1)
+        # In turns, so that a burst of load hits all; each turn starts one
+        # case further on, so that no case always follows the same one (a
+        # case runs slower after one that left much memory to give back).
+        names = list(cases)
+        for turn in range(args.repeat):
+            for name in names[turn % len(names):] + names[:turn % len(names)]:
+                times[name] += timeit.repeat(cases[name], number=1, repeat=1)
     medians = {name: statistics.median(t) for name, t in times.items()}
 
     rows = [
