@@ -100,12 +100,20 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_FIND_ROOT_PATH="$deps" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_REQUIRE_FIND_PACKAGE_GTest=ON \
   -DRUVO_WARNINGS_AS_ERRORS=ON -DRUVO_BUILD_BENCHMARKS=OFF \
-  -DRUVO_EXCHANGE_PEER="$peer/tests/platform/archive_exchange" >/dev/null
+  -DRUVO_EXCHANGE_PEER="$peer/tests/platform/archive_exchange" \
+  -DRUVO_WINE="$PWD/.ci/wine_again.sh" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 joined native_peer
 joined wine_prefix
+# Wine's own deaths, and the runs made again for them (.ci/wine_again.sh).
+export RUVO_WINE_AGAIN_LOG=$root/windows-wine-again.log
+: >"$RUVO_WINE_AGAIN_LOG"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --no-tests=error --timeout 600
+if [ -s "$RUVO_WINE_AGAIN_LOG" ]; then
+  echo "Wine itself died $(wc -l <"$RUVO_WINE_AGAIN_LOG") time(s); each program ran once more:"
+  cat "$RUVO_WINE_AGAIN_LOG"
+fi
 
 # Installed, every DLL a module loads is beside it or part of Windows.
 install=$build/install
@@ -163,5 +171,5 @@ cmake -S . -B "$bench" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
 cmake --build "$bench" -j "$jobs" --target ruvo_benchmarks >/dev/null
 # Every case once, on 20,000 tags, through the ratio script.
 RUVO_BENCH_TAGS=20000 python3 benchmarks/compare.py \
-  --emulator wine "$bench/bin/ruvo_benchmarks.exe" --repetitions 1 \
+  --emulator .ci/wine_again.sh "$bench/bin/ruvo_benchmarks.exe" --repetitions 1 \
   --report-only --benchmark_min_time=0.01
