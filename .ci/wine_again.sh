@@ -7,6 +7,8 @@
 # as a test program exits after its last line of output; that is Wine's
 # fault, and one run more tells it from ours. Each such run is recorded in
 # $RUVO_WINE_AGAIN_LOG when set, so the step can say how often it happened.
+# The second run gets what is left of standard input: a test fed through a
+# pipe then fails, as it would have without the second run.
 #
 #   wine_again.sh PROGRAM.exe [ARGS...]
 set -u
