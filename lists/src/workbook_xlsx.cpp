@@ -253,6 +253,10 @@ class SheetCells : public XmlHandler {
     if (std::strcmp(name, "row") == 0) {
       startRow(attribute(attributes, "r"));
     } else if (std::strcmp(name, "c") == 0) {
+      if (!m_inRow)
+        throw Fault(
+            "has a cell outside any row of its sheet (<c> not "
+            "within <row>); refused");
       startCell(attribute(attributes, "r"), attribute(attributes, "t"));
     } else if (std::strcmp(name, "v") == 0) {
       m_collect = &m_value;
@@ -278,6 +282,7 @@ class SheetCells : public XmlHandler {
     } else if (std::strcmp(name, "c") == 0) {
       endCell();
     } else if (std::strcmp(name, "row") == 0) {
+      m_inRow = false;
       m_rows.row(m_row, std::move(m_cells));
       m_cells.clear();
     } else if (std::strcmp(name, "sheetData") == 0) {
@@ -292,13 +297,19 @@ class SheetCells : public XmlHandler {
 
  private:
   void startRow(const char* ref) {
-    std::uint64_t number = m_rows.lastRow() + 1u;
+    if (m_inRow)
+      throw Fault("has a row within row " + std::to_string(m_row) +
+                  " (<row> inside <row>); refused");
+    std::uint64_t number = m_rows.lastRow() + std::uint64_t{1};
     if (ref) number = countAttribute(ref, 0, "row number");
     if (number == 0 || number > kMaxRows)
-      throw Fault("has a row numbered " + std::string(ref) +
-                  ", outside a sheet (rows 1 to 1048576)");
+      throw Fault(ref ? "has a row numbered " + std::string(ref) +
+                            ", outside a sheet (rows 1 to 1048576)"
+                      : "has a row after row 1048576, the sheet's last, "
+                        "outside a sheet; refused");
     m_row = static_cast<std::uint32_t>(number);
     m_column = 0;
+    m_inRow = true;
   }
 
   void startCell(const char* ref, const char* type) {
@@ -362,7 +373,8 @@ class SheetCells : public XmlHandler {
   std::uint32_t m_row = 0, m_column = 0;
   std::string m_type, m_value, m_inline;
   std::string* m_collect = nullptr;
-  bool m_inData = false, m_inInline = false, m_formula = false, m_done = false;
+  bool m_inData = false, m_inRow = false, m_inInline = false;
+  bool m_formula = false, m_done = false;
   int m_phonetic = 0;
 };
 

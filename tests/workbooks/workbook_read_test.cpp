@@ -406,6 +406,21 @@ std::vector<Hostile> hostileCases() {
       {"row element past 1048576",
        [] { return makeXlsx(sheet("<row r=\"99999999999999999999\"/>")); },
        "has a row numbered 99999999999999999999, outside a sheet"},
+      {"row element without a number after row 1048576",
+       [] { return makeXlsx(sheet("<row r=\"1048576\"/><row/>")); },
+       "has a row after row 1048576, the sheet's last, outside a sheet"},
+      {"a cell before the first row",
+       [] {
+         return makeXlsx(sheet("<c><v>1</v></c><row><c><v>2</v></c></row>"));
+       },
+       "has a cell outside any row of its sheet (<c> not within <row>)"},
+      {"a row within a row",
+       [] {
+         return makeXlsx(
+             sheet("<row><c><v>1</v></c><row><c><v>2</v></c>"
+                   "</row></row>"));
+       },
+       "has a row within row 1 (<row> inside <row>)"},
       {"cell past XFD without a reference",
        [] {
          return makeXlsx(
