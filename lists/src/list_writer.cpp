@@ -65,19 +65,31 @@ bool looksBlank(const std::string (&texts)[3]) {
   return true;
 }
 
-// Refuses, before anything is written, the first character `encoding`
-// cannot hold.
-void checkEncodable(OvTagArray& tags, Encoding encoding,
-                    const std::string& name) {
-  if (encoding == Encoding::kUtf8 || encoding == Encoding::kUtf16Le) return;
+// Refuses, before anything is written, the first text longer than a
+// list's reader takes (counted in UTF-8, as the reader counts whatever the
+// list's encoding), and the first character `encoding` cannot hold.
+void checkWritable(OvTagArray& tags, Encoding encoding,
+                   const std::string& name) {
+  const bool anyEncodes =
+      encoding != Encoding::kUtf8 && encoding != Encoding::kUtf16Le;
   std::string scratch;
   const int count = tags.GetTagCount();
   for (int i = 0; i < count; ++i) {
     OvTag& tag = tags[i];
     const auto texts = textsOf(tag);
     for (int k = 0; k < 3; ++k) {
-      scratch.clear();
       const std::size_t size = std::strlen(texts[k]);
+      if (size > OvTagMaxTextLength)
+        throw DataError(name, "index " + std::to_string(i) + ": " +
+                                  kTextNames[k] + kIs[k] + " " +
+                                  std::to_string(size) +
+                                  " bytes long in UTF-8; a list's tag text "
+                                  "holds at most " +
+                                  std::to_string(OvTagMaxTextLength) +
+                                  " bytes (import refuses a longer one), so "
+                                  "nothing was written");
+      if (!anyEncodes) continue;
+      scratch.clear();
       const std::size_t bad = appendEncoded(texts[k], size, encoding, scratch);
       if (bad == std::string::npos) continue;
       std::size_t length = 1;
@@ -101,11 +113,11 @@ void checkEncodable(OvTagArray& tags, Encoding encoding,
 void writeTagList(std::ostream& out, OvTagArray& tags,
                   const ListWriting& writing, const std::string& name) {
   checkListWriting(writing);
+  checkWritable(tags, writing.encoding, name);
   if (writing.format == ListFormat::kXlsx) {
     writeWorkbook(out, tags);
     return;
   }
-  checkEncodable(tags, writing.encoding, name);
   const char separator = writing.delimiter ? *writing.delimiter
                          : writing.format == ListFormat::kCsv ? ','
                                                               : '\t';

@@ -110,6 +110,38 @@ def test_bad_options_are_value_errors(options, error):
     assert not isinstance(caught.value, ruvo_tag.ListError)
 
 
+def sheet_in_workbook(tmp_path, sheet_data):
+    """The openpyxl fixture with its first sheet's cells made `sheet_data`."""
+    import zipfile
+    fixture = os.path.join(DATA, os.pardir, os.pardir, "workbooks", "data",
+                           "openpyxl.xlsx")
+    path = tmp_path / "book.xlsx"
+    with zipfile.ZipFile(fixture) as source, \
+            zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as made:
+        for item in source.infolist():
+            data = source.read(item)
+            if item.filename == "xl/worksheets/sheet1.xml":
+                data = ('<worksheet xmlns="http://schemas.openxmlformats.org/'
+                        'spreadsheetml/2006/main"><sheetData>' + sheet_data +
+                        "</sheetData></worksheet>").encode()
+            made.writestr(item, data)
+    return path
+
+
+@pytest.mark.parametrize("sheet_data, error", [
+    ('<row r="1048576"/><row><c t="inlineStr"><is><t>x</t></is></c></row>',
+     "has a row after row 1048576, the sheet's last"),
+    ("<c><v>1</v></c><row><c><v>2</v></c></row>",
+     "has a cell outside any row"),
+])
+def test_a_workbook_faulty_in_its_rows_is_a_list_error(tmp_path, sheet_data,
+                                                       error):
+    path = sheet_in_workbook(tmp_path, sheet_data)
+    with pytest.raises(ruvo_tag.ListError, match=error) as caught:
+        ruvo_tag.read_list(path)
+    assert caught.value.filename == str(path)
+
+
 def test_a_text_file_object_is_refused():
     with pytest.raises(TypeError, match="binary"):
         ruvo_tag.read_list(io.StringIO("Model name\tDCS name\tUnits\n"))
@@ -155,6 +187,10 @@ def test_the_bytes_export_writes(tmp_path, tagtool, options, args):
      "index 0: the units hold \"\u20ac\", which ISO-8859-1 cannot hold"),
     ([("caf\udce9", "x", "y")], "utf-8",
      "index 0: the model name holds byte E9, which is not UTF-8"),
+    # 600 bytes in Windows-1252, but 1,200 in UTF-8, as read_list counts.
+    ([("ok", "x", "y"), ("ok", "\u00e9" * 600, "y")], "cp1252",
+     "index 1: the DCS name is 1200 bytes long in UTF-8; a list's tag text "
+     "holds at most 1023 bytes"),
 ])
 def test_a_text_the_list_cannot_hold_writes_nothing(tmp_path, tags, encoding,
                                                     error):

@@ -39,7 +39,9 @@ void checkListWriting(const ListWriting& writing);
 // model name is also quoted when the tag's three texts are nothing but
 // spaces and tabs, which would else read as a blank row. Throws DataError,
 // naming `name` (the archive) and the tag's index and field, before
-// anything is written when the encoding cannot hold a character.
+// anything is written (a workbook too) when a text is longer than
+// OvTagMaxTextLength bytes in UTF-8, which import refuses, or when the
+// encoding cannot hold a character.
 void writeTagList(std::ostream& out, OvTagArray& tags,
                   const ListWriting& writing, const std::string& name);
 
