@@ -278,6 +278,26 @@ TEST(WorkbookRead, MergedCellsShowTheirTopLeftValueInEveryCell) {
             "1\t1\t1\n2\t1\t1\n");
 }
 
+TEST(WorkbookRead, MergedRangesInAnyOrderShowTheSame) {
+  std::string data, topDown, bottomUp;
+  for (int row = 1; row <= 40; row += 2) {
+    const std::string r = std::to_string(row);
+    data += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + r +
+            "</v></c><c r=\"C" + r + "\"><v>" + r + "</v></c></row>";
+    const std::string ranges =
+        "<mergeCell ref=\"A" + r + ":B" + std::to_string(row + 1) +
+        "\"/><mergeCell ref=\"C" + r + ":C" + std::to_string(row + 1) + "\"/>";
+    topDown += ranges;
+    bottomUp.insert(0, ranges);
+  }
+  const std::string expected = readShown(
+      makeXlsx(sheet(data, "", "<mergeCells>" + topDown + "</mergeCells>")));
+  EXPECT_EQ(expected.substr(0, 24), "1\t1\t1\t1\n2\t1\t1\t1\n3\t3\t3\t3\n");
+  EXPECT_EQ(readShown(makeXlsx(
+                sheet(data, "", "<mergeCells>" + bottomUp + "</mergeCells>"))),
+            expected);
+}
+
 TEST(WorkbookRead, OdsCellsRowsRepeatsAndTexts) {
   const std::string rows =
       "<table:table-row><table:table-cell office:value-type=\"string\">"

@@ -20,13 +20,19 @@ void RowAssembler::addMerge(CellPlace first, CellPlace last) {
     throw Fault("has merged ranges covering more than " +
                 std::to_string(kMaxMergedCells) + " cells; refused");
   if (first.row == last.row && first.column == last.column) return;
-  Merge merge{first, last, {}};
-  // Kept in order of first row; readers add them nearly in that order.
-  auto at = std::upper_bound(
+  if (!m_pending.empty() && first.row < m_pending.back().first.row)
+    m_sorted = false;
+  m_pending.push_back({first, last, {}});
+}
+
+// Ranges come in any order (bottom-up, say), so they are sorted once, when
+// the rows begin, rather than each put in its place as it comes.
+void RowAssembler::sortPending() {
+  if (m_sorted) return;
+  std::stable_sort(
       m_pending.begin() + static_cast<std::ptrdiff_t>(m_next), m_pending.end(),
-      merge,
       [](const Merge& a, const Merge& b) { return a.first.row < b.first.row; });
-  m_pending.insert(at, std::move(merge));
+  m_sorted = true;
 }
 
 void RowAssembler::fill(std::uint32_t number, std::vector<std::string>& cells) {
@@ -56,6 +62,7 @@ void RowAssembler::emit(std::uint32_t number, std::vector<std::string>& cells) {
 // The rows after the last one given and before `end` that only merged
 // ranges fill.
 void RowAssembler::fillBefore(std::uint64_t end) {
+  sortPending();
   // Ranges whose top-left cell lies in a row never given show nothing.
   while (m_next < m_pending.size() && m_pending[m_next].first.row < end)
     ++m_next;

@@ -42,10 +42,13 @@ class RowAssembler {
   void fill(std::uint32_t number, std::vector<std::string>& cells);
   void emit(std::uint32_t number, std::vector<std::string>& cells);
   void fillBefore(std::uint64_t end);
+  void sortPending();
 
   const std::function<void(SheetRow&)>& m_onRow;
-  std::vector<Merge> m_pending;  // by first row; m_next the next to start
+  // By first row from m_next, the next to start, once m_sorted.
+  std::vector<Merge> m_pending;
   std::size_t m_next = 0;
+  bool m_sorted = true;
   std::vector<Merge> m_active;  // started, with a value to show
   std::size_t m_merges = 0;
   std::uint64_t m_mergedCells = 0;
