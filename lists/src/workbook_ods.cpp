@@ -42,6 +42,7 @@ class TableCells : public XmlHandler {
       m_cells.clear();
       m_pendingEmpty = 0;
       m_column = 0;
+      m_rows.budget().startRow(m_rows.lastRow() + m_emptyRows + 1);
     } else if (is(name, "table-cell") || is(name, "covered-table-cell")) {
       startCell(is(name, "table-cell"), attributes);
     }
@@ -190,6 +191,8 @@ class TableCells : public XmlHandler {
       throw Fault("cell " + here() +
                   " lies past column XFD, outside a sheet; refused");
     countRepeats(m_cellRepeat - 1);
+    m_rows.budget().take(m_pendingEmpty + m_cellRepeat,
+                         m_cellRepeat * text.size());
     m_cells.resize(static_cast<std::size_t>(first - 1));
     for (std::uint64_t i = 0; i < m_cellRepeat; ++i) m_cells.push_back(text);
     m_column = static_cast<std::uint32_t>(m_cells.size());
@@ -205,6 +208,7 @@ class TableCells : public XmlHandler {
     if (first + m_rowRepeat - 1 > kMaxRows)
       throw Fault("has a row past row 1048576, outside a sheet; refused");
     countRepeats((m_rowRepeat - 1) * m_cells.size());
+    m_rows.budget().repeatRow(m_rowRepeat - 1);
     for (std::uint64_t i = 0; i < m_rowRepeat; ++i)
       m_rows.row(static_cast<std::uint32_t>(first + i), m_cells);
     m_emptyRows = 0;
@@ -234,7 +238,7 @@ class TableCells : public XmlHandler {
 void readOds(const std::string& bytes, const std::string& sheet,
              const std::function<void(SheetRow&)>& onRow) {
   const ZipEntries zip(bytes);
-  RowAssembler rows(onRow);
+  RowAssembler rows(onRow, bytes.size());
   TableCells cells(sheet, rows);
   parseEntry(zip, "content.xml", cells);
   if (!cells.found()) {

@@ -193,6 +193,9 @@ class SharedStrings : public XmlHandler {
   }
 
   std::size_t size() const { return m_ends.size(); }
+  std::size_t sizeAt(std::size_t index) const {
+    return m_ends[index] - (index == 0 ? 0 : m_ends[index - 1]);
+  }
   std::string at(std::size_t index) const {
     const std::size_t begin = index == 0 ? 0 : m_ends[index - 1];
     return m_bytes.substr(begin, m_ends[index] - begin);
@@ -310,6 +313,7 @@ class SheetCells : public XmlHandler {
     m_row = static_cast<std::uint32_t>(number);
     m_column = 0;
     m_inRow = true;
+    m_rows.budget().startRow(number);
   }
 
   void startCell(const char* ref, const char* type) {
@@ -336,6 +340,9 @@ class SheetCells : public XmlHandler {
         throw Fault("cell " + place() + " names shared string " + m_value +
                     ", but the workbook has " +
                     std::to_string(m_strings.size()));
+      const std::size_t size = m_strings.sizeAt(index);
+      if (size == 0) return;
+      take(size);  // before the copy: one text may fill every cell
       text = m_strings.at(index);
     } else if (m_type == "inlineStr") {
       text.swap(m_inline);
@@ -363,8 +370,16 @@ class SheetCells : public XmlHandler {
                   "program that wrote the workbook does not compute "
                   "formulas); open it in a spreadsheet program and save it");
     if (text.empty()) return;
+    if (m_type != "s") take(text.size());
     if (m_cells.size() < m_column) m_cells.resize(m_column);
     m_cells[m_column - 1].swap(text);
+  }
+
+  // Room for the text of the cell at m_column, of `size` bytes.
+  void take(std::size_t size) {
+    const std::size_t cells =
+        m_column > m_cells.size() ? m_column - m_cells.size() : 1;
+    m_rows.budget().take(cells, size);
   }
 
   const SharedStrings& m_strings;
@@ -407,7 +422,7 @@ void readXlsx(const std::string& bytes, const std::string& sheet,
   SharedStrings strings(shared ? zip.claimedSize(stringsEntry) : 0);
   if (shared) parseEntry(zip, stringsEntry, strings);
 
-  RowAssembler rows(onRow);
+  RowAssembler rows(onRow, bytes.size());
   if (entryHolds(zip, sheetEntry, "mergeCell")) {
     MergeList merges(rows);
     parseEntry(zip, sheetEntry, merges);

@@ -35,6 +35,16 @@ constexpr std::uint64_t kMaxMergedCells = 1u << 22;
 // Cells that ods repetition counts make of one cell or row, together.
 constexpr std::uint64_t kMaxRepeatedCells = 1u << 26;
 
+// What a sheet's cells may take once read (see CellBudget): a cell costs
+// its text and kCellCost beside it; a row at most kRowAllowanceBytes and
+// the workbook's size, the sheet kSheetAllowanceBytes and
+// kSheetBytesPerWorkbookByte for each byte of the workbook. A real list's
+// sheet takes a few times its workbook's bytes.
+constexpr std::uint64_t kCellCost = 32;
+constexpr std::uint64_t kRowAllowanceBytes = 16ull << 20;
+constexpr std::uint64_t kSheetAllowanceBytes = 64ull << 20;
+constexpr std::uint64_t kSheetBytesPerWorkbookByte = 64;
+
 // Anything else the reader keeps: the sheets' names, relationships.
 constexpr std::size_t kMaxSheets = 4096;
 

@@ -7,8 +7,9 @@
 namespace ruvo_lists {
 namespace workbook {
 
-RowAssembler::RowAssembler(const std::function<void(SheetRow&)>& onRow)
-    : m_onRow(onRow) {}
+RowAssembler::RowAssembler(const std::function<void(SheetRow&)>& onRow,
+                           std::uint64_t workbookBytes)
+    : m_onRow(onRow), m_budget(workbookBytes) {}
 
 void RowAssembler::addMerge(CellPlace first, CellPlace last) {
   if (++m_merges > kMaxMerges)
@@ -35,9 +36,21 @@ void RowAssembler::sortPending() {
   m_sorted = true;
 }
 
-void RowAssembler::fill(std::uint32_t number, std::vector<std::string>& cells) {
+// Copies the value of each merged range over `number` into its cells;
+// `apart`: a row that only merged ranges fill.
+void RowAssembler::fill(std::uint32_t number, std::vector<std::string>& cells,
+                        bool apart) {
   for (const Merge& merge : m_active) {
     if (merge.first.row > number || merge.last.row < number) continue;
+    const std::uint64_t width = merge.last.column - merge.first.column + 1u;
+    const std::uint64_t added =
+        merge.last.column > cells.size() ? merge.last.column - cells.size() : 0;
+    const std::uint64_t bytes = width * merge.value.size();
+    if (apart) {
+      m_budget.takeApart(added, bytes);
+    } else {
+      m_budget.take(added, bytes);
+    }
     if (cells.size() < merge.last.column) cells.resize(merge.last.column);
     for (std::uint32_t column = merge.first.column; column <= merge.last.column;
          ++column)
@@ -70,7 +83,8 @@ void RowAssembler::fillBefore(std::uint64_t end) {
     const std::uint32_t number = m_last + 1;
     if (number >= end) break;
     std::vector<std::string> cells;
-    fill(number, cells);
+    m_budget.startRowApart(number);
+    fill(number, cells, true);
     m_last = number;
     emit(number, cells);
   }
@@ -95,7 +109,7 @@ void RowAssembler::row(std::uint32_t number, std::vector<std::string> cells) {
                     m_pending.begin() + static_cast<std::ptrdiff_t>(m_next));
     m_next = 0;
   }
-  fill(number, cells);
+  fill(number, cells, false);
   m_last = number;
   emit(number, cells);
 }

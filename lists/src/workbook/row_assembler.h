@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cell_budget.h"
 #include "cell_text.h"
 #include "ruvo_lists/workbook.h"
 
@@ -17,7 +18,9 @@ namespace workbook {
 
 class RowAssembler {
  public:
-  explicit RowAssembler(const std::function<void(SheetRow&)>& onRow);
+  // For the rows of a workbook of `workbookBytes` bytes.
+  RowAssembler(const std::function<void(SheetRow&)>& onRow,
+               std::uint64_t workbookBytes);
 
   // A merged range. Its top-left value is taken when row() is given that
   // row, so a range must be added before its first row. Throws Fault past
@@ -34,17 +37,22 @@ class RowAssembler {
 
   std::uint32_t lastRow() const { return m_last; }
 
+  // The room the rows' cells may take, which a reader asks for before it
+  // copies a text into a row, and row() before a merged range's value.
+  CellBudget& budget() { return m_budget; }
+
  private:
   struct Merge {
     CellPlace first, last;
     std::string value;
   };
-  void fill(std::uint32_t number, std::vector<std::string>& cells);
+  void fill(std::uint32_t number, std::vector<std::string>& cells, bool apart);
   void emit(std::uint32_t number, std::vector<std::string>& cells);
   void fillBefore(std::uint64_t end);
   void sortPending();
 
   const std::function<void(SheetRow&)>& m_onRow;
+  CellBudget m_budget;
   // By first row from m_next, the next to start, once m_sorted.
   std::vector<Merge> m_pending;
   std::size_t m_next = 0;
