@@ -137,6 +137,24 @@ tool_case(export.bom_and_back
   RUN export @WORK@/again.tags -o -
   SAME @WORK@/again.tags @WORK@/awkward.tags
   STDOUT_IS @DATA@/lists/awkward_expected.csv)
+# A CSV is written as it is, and export warns of the texts a spreadsheet
+# opening it would change (tests/lists/spreadsheet_hazards_test.cpp has
+# each kind); with --bom the non-ASCII ones are kept; a workbook keeps all.
+tool_case(export.warns_of_texts_a_spreadsheet_changes
+  RUN import @DATA@/lists/awkward.csv -o @WORK@/awkward.tags
+  RUN export @WORK@/awkward.tags -o @WORK@/again.csv
+  SAME @WORK@/again.csv @DATA@/lists/awkward_expected.csv
+  STDERR "^ruvo_tagtool: warning: [^\n]*again.csv: a spreadsheet opening this CSV the usual way would alter 5 of 36 texts \\(import reads them all back as written\\):\n  index 2 \\(\"lone\\\\rCR\"\\): the model name \"lone\\\\rCR\" would have a CR made a line feed\n"
+  STDERR "\n  to keep them: write a workbook \\(-o NAME.xlsx\\), which keeps every text; --bom keeps the 2 that only want a byte-order mark; or have the spreadsheet import every column as Text\n$")
+tool_case(export.with_a_bom_keeps_non_ascii_texts
+  RUN export @DATA@/lists/dcs.tags --bom -o -
+  STDERR "^$")
+tool_case(export.warns_of_non_ascii_without_a_bom
+  RUN export @DATA@/lists/dcs.tags -o -
+  STDERR "^ruvo_tagtool: warning: standard output: [^\n]* would alter 3 of 9 texts")
+tool_case(export.to_a_workbook_warns_of_nothing
+  RUN export @DATA@/lists/dcs.tags -o @WORK@/dcs.xlsx
+  STDERR "^$")
 tool_case(export.header_and_rows
   RUN export @DATA@/tiny.tags -o -
   STDOUT "^Model name,DCS name,Units\nfeed.flow,FIC-1001.PV,m3/h\nlevel,LI-2.PV,%\ntemp,T-3,bar\\(g\\)\n$")

@@ -21,7 +21,8 @@
 # where run k leaves stdout.k and stderr.k, and @LONG_NAME@ a file name of
 # 250 bytes.
 #
-# Whatever the case: a run that succeeds writes nothing to standard error;
+# Whatever the case: a run that succeeds writes nothing to standard error
+# but a warning ("ruvo_tagtool: warning: ...", which STDERR can check);
 # one that fails writes one line there, starting "ruvo_tagtool", and
 # nothing to standard output, unless its status is a VERDICT.
 cmake_minimum_required(VERSION 3.21)
@@ -145,7 +146,8 @@ function(tool_case name)
     if(k EQUAL runs)
       break()
     endif()
-    if(NOT status EQUAL 0 OR NOT stderr STREQUAL "")
+    if(NOT status EQUAL 0 OR NOT (stderr STREQUAL "" OR stderr MATCHES
+                                  "^ruvo_tagtool: warning: "))
       fail("${shown} should have succeeded quietly: status ${status}${report}")
     endif()
   endforeach()
@@ -153,7 +155,8 @@ function(tool_case name)
   if(NOT status STREQUAL expect_EXIT)
     fail("${shown}: status ${status}, expected ${expect_EXIT}${report}")
   endif()
-  if(status EQUAL 0 AND NOT stderr STREQUAL "")
+  if(status EQUAL 0 AND NOT stderr STREQUAL "" AND
+     NOT stderr MATCHES "^ruvo_tagtool: warning: ")
     fail("${shown} succeeded but wrote errors${report}")
   endif()
   if(verdict AND NOT stderr STREQUAL "")

@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <iostream>
 #include <ostream>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/files.h"
 #include "ruvo_lists/list_writer.h"
+#include "ruvo_lists/spreadsheet_hazards.h"
 #include "ruvo_lists/tag_archive.h"
 #include "ruvo_lists/tag_list.h"
 #include "ruvo_lists/tag_source.h"
@@ -132,6 +134,10 @@ void runExport(const Arguments& args) {
   writeOutput(output, [&](std::ostream& out) {
     writeTagList(out, loaded.tags, writing, inputName(archive));
   });
+  const std::string warning =
+      spreadsheetWarning(findSpreadsheetHazards(loaded.tags, writing, 5),
+                         loaded.tags, outputName(output));
+  if (!warning.empty()) std::cerr << "ruvo_tagtool: warning: " << warning;
 }
 
 void runDump(const Arguments& args) {
@@ -255,6 +261,13 @@ const std::vector<Command>& commands() {
        "workbook when it ends in .xlsx, CSV otherwise; a field is quoted\n"
        "(RFC 4180) only where it must be. 'ruvo_tagtool import' reads LIST\n"
        "back into the same tags. LIST may not be ARCHIVE itself.\n"
+       "\n"
+       "A spreadsheet opening a CSV the usual way changes some texts: it runs\n"
+       "=1+1 as a formula, reads 80.0, 0012 and 2024-01-02 as numbers and\n"
+       "dates, and without a byte-order mark reads non-ASCII text as other\n"
+       "characters. The CSV holds every text as it is; export then says on\n"
+       "standard error how many texts a spreadsheet would change, and which.\n"
+       "An .xlsx workbook keeps every text, whatever it holds.\n"
        "\n"
        "  -o, --output LIST        where to write the list ('-': standard "
        "output)\n"
