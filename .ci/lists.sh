@@ -4,7 +4,7 @@
 # through LibreOffice (export, .xlsx, CSV and tab-separated text, import),
 # remakes the workbook fixtures (openpyxl, XlsxWriter, LibreOffice) and
 # checks they hold the cells the committed ones hold, and runs the list and
-# workbook import benchmarks once (smoke tests; times are not judged here,
+# workbook import benchmarks and the merged ranges one once (smoke tests; times are not judged here,
 # see docs/performance.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,4 +45,6 @@ echo "the remade workbook fixtures hold the committed cells"
 /usr/bin/python3 benchmarks/list_import.py "$build" --repetitions 1 \
   --report-only
 /usr/bin/python3 benchmarks/workbook_import.py "$build" --rows 10000 \
+  --report-only
+/usr/bin/python3 benchmarks/workbook_merges.py "$build" --ranges 20000 \
   --report-only
