@@ -4,8 +4,8 @@
 # through LibreOffice (export, .xlsx, CSV and tab-separated text, import),
 # remakes the workbook fixtures (openpyxl, XlsxWriter, LibreOffice) and
 # checks they hold the cells the committed ones hold, and runs the list and
-# workbook import benchmarks and the merged ranges one once (smoke tests; times are not judged here,
-# see docs/performance.md).
+# workbook import benchmarks and the merged ranges one once (smoke tests;
+# times are not judged here, see docs/performance.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
