@@ -1,14 +1,17 @@
 // Workbooks of a few kilobytes that stand for gigabytes of cells (repeated
-// rows and cells, one shared text in every cell) are refused as import
+// rows and cells, one shared text in every cell, a merged range's value in
+// each of its cells) are refused as import
 // reads them, with the memory they take bounded: every allocation is
 // counted (peak_bytes.cpp), and one past 512 MiB fails the test at once.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "peak_bytes.h"
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/tag_list.h"
+#include "ruvo_lists/workbook.h"
 #include "zip_maker.h"
 
 namespace {
@@ -49,6 +52,18 @@ std::string xlsxSharedText() {
       "<sst><si><t>" + std::string(1u << 20, 'z') + "</t></si></sst>");
 }
 
+// A 1 MiB text whose merged range covers `range`: its value in each cell.
+std::string xlsxMerged(const char* range) {
+  return makeXlsx(
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
+      "2006/main\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v>"
+      "</c></row></sheetData><mergeCells><mergeCell ref=\"" +
+          std::string(range) + "\"/></mergeCells></worksheet>",
+      "<sst><si><t>" + std::string(1u << 20, 'w') + "</t></si></sst>");
+}
+std::string xlsxMergedAcross() { return xlsxMerged("A1:XFD1"); }
+std::string xlsxMergedDown() { return xlsxMerged("A1:A4000"); }
+
 struct Case {
   const char* what;
   std::string (*make)();
@@ -61,23 +76,46 @@ class SmallWorkbooksOfManyCells : public ::testing::TestWithParam<Case> {};
 }  // namespace
 
 TEST_P(SmallWorkbooksOfManyCells, AreRefusedInBoundedMemory) {
-  std::string bytes = GetParam().make();
+  const std::string bytes = GetParam().make();
   EXPECT_LT(bytes.size(), GetParam().mostBytes);
   ruvo_test::ResetPeak();
   const std::size_t before = ruvo_test::LiveBytes();
   std::string message;
-  try {
-    ruvo_lists::ListOptions options;
-    options.header = false;  // every row a tag, none refused as a header
-    ruvo_lists::readTagList("book", std::move(bytes), options, false);
-  } catch (const ruvo_lists::DataError& error) {
-    message = error.what();
+  {
+    // Every row kept, cells and all: the most a reader's caller can hold.
+    std::vector<ruvo_lists::SheetRow> rows;
+    try {
+      ruvo_lists::readWorkbook(
+          "book", bytes, ruvo_lists::workbookKindOf(bytes), "",
+          [&](ruvo_lists::SheetRow& row) { rows.push_back(row); });
+    } catch (const ruvo_lists::DataError& error) {
+      message = error.what();
+    }
   }
   EXPECT_EQ(message.rfind(std::string("book: ") + GetParam().message, 0), 0u)
       << message;
-  // The 1 MiB text a few times over, the rows read before the refusal,
-  // and the reader's buffers: far from the gigabytes the cells stand for.
-  EXPECT_LT(ruvo_test::PeakBytes() - before, std::size_t{64} << 20);
+  // At most the sheet's bound (64 MiB here) and the reader's buffers: far
+  // from the gigabytes the cells stand for.
+  const std::size_t peak = ruvo_test::PeakBytes() - before;
+  RecordProperty("peak_bytes", std::to_string(peak));
+  EXPECT_LT(peak, std::size_t{96} << 20);
+}
+
+// Import itself stops at the same place.
+TEST(SmallWorkbookOfManyCells, IsRefusedByImportAsByTheReader) {
+  ruvo_lists::ListOptions options;
+  options.header = false;  // every row a tag, none refused as a header
+  try {
+    ruvo_lists::readTagList("book", odsLongColumn(), options, false);
+    ADD_FAILURE() << "read";
+  } catch (const ruvo_lists::DataError& error) {
+    EXPECT_EQ(
+        std::string(error.what())
+            .rfind("book: has a sheet whose cells would take more than 64 MiB",
+                   0),
+        0u)
+        << error.what();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,5 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
              "has a sheet whose cells would take more than 64 MiB once read "
              "(by row 1, repeated 1048575 times;"},
         Case{"xlsxSharedText", xlsxSharedText, 8192,
-             "has row 1, whose cells would take more than 16 MiB once read"}),
+             "has row 1, whose cells would take more than 16 MiB once read"},
+        Case{"xlsxMergedAcross", xlsxMergedAcross, 4096,
+             "has row 1, whose cells would take more than 16 MiB once read"},
+        Case{"xlsxMergedDown", xlsxMergedDown, 4096,
+             "has a sheet whose cells would take more than 64 MiB once read "
+             "(by row 6"}),
     [](const auto& info) { return std::string(info.param.what); });
