@@ -10,7 +10,8 @@
 #   end_marker.tags      "<eNdTagArray>" for the end marker
 #   trailing.tags        "more\n" after the array (still sound)
 # and not_tags.tags (the header and a text "hello"), long_text.tags (a tag
-# array of one tag whose model name is 1024 bytes), empty.tags (no bytes).
+# array of one tag whose model name is 1024 bytes), empty.tags (no bytes),
+# lfs_pointer.tags (what Git LFS commits in place of a file).
 
 # --- usage errors: status 2, a hint at --help ---------------------------
 tool_case(usage.no_command RUN EXIT 2
@@ -61,7 +62,8 @@ tool_case(help.tool RUN --help
   STDOUT "Exit status: 0 success, 1 damaged or refused data, 2 usage error")
 tool_case(help.import RUN import --help
   STDOUT "^usage: ruvo_tagtool import LIST -o ARCHIVE \\[--format csv\\|tsv\\]\n")
-tool_case(help.dump RUN dump -h STDOUT "^usage: ruvo_tagtool dump ARCHIVE\n")
+tool_case(help.dump RUN dump -h
+  STDOUT "^usage: ruvo_tagtool dump ARCHIVE \\[--textconv\\]\n")
 tool_case(help.info RUN help info STDOUT "^usage: ruvo_tagtool info ARCHIVE\n")
 tool_case(help.select RUN select --help
   STDOUT "^usage: ruvo_tagtool select ARCHIVE \\(--mask LIST \\| --mask-file FILE\\) -o OUT\n")
@@ -102,6 +104,28 @@ tool_case(import.broken_dump_line RUN import @DATA@/bad_dump.txt -o @WORK@/x.tag
 # --- looking inside archives ---------------------------------------------
 tool_case(dump.file RUN dump @DATA@/tiny.tags STDOUT_IS @DATA@/tiny.dump)
 tool_case(dump.stdin RUN dump - STDIN @DATA@/tiny.tags STDOUT_IS @DATA@/tiny.dump)
+# As git's textconv: a tag a line whatever its texts (forged.csv holds a
+# model name with a line feed and a forged "Name:", a backslash and a tab),
+# read back by import; what is no sound archive is a note, with status 0.
+tool_case(dump.textconv
+  RUN import @DATA@/forged.csv -o @WORK@/forged.tags
+  RUN dump --textconv @WORK@/forged.tags
+  STDOUT "^# ruvo_tagtool dump --textconv\nName:\ta\\\\nName:\\\\tforged\tDCS Name:\tFIC\\\\\\\\1\tUnits:\tu\\\\tv\nName:\tplain\tDCS Name:\tFIC-2\tUnits:\tdegC\n$")
+tool_case(dump.textconv_read_back
+  RUN import @DATA@/forged.csv -o @WORK@/forged.tags
+  RUN dump --textconv @WORK@/forged.tags
+  RUN import @OUT@/stdout.2 -o @WORK@/back.tags
+  SAME @WORK@/forged.tags @WORK@/back.tags)
+tool_case(dump.textconv_empty RUN dump --textconv @DATA@/empty.tags
+  STDOUT "^# an empty file, not a tag archive\n$")
+tool_case(dump.textconv_damaged RUN dump --textconv @DATA@/truncated.tags
+  STDOUT "^# not a sound tag archive: damaged tag archive: end of data [^\n]* at byte 45\n$")
+tool_case(dump.textconv_damaged_stdin RUN dump --textconv - STDIN @DATA@/bad_magic.tags
+  STDOUT "^# not a sound tag archive: damaged tag archive: not an archive \\(bad magic\\) at byte 0\n$")
+tool_case(dump.textconv_lfs_pointer RUN dump --textconv @DATA@/lfs_pointer.tags
+  STDOUT "^# a Git LFS pointer, not the archive itself: oid sha256:4d7a[0-9a-f]*; size 12345\n$")
+tool_case(dump.textconv_missing_file RUN dump --textconv @WORK@/absent.tags
+  EXIT 1 STDERR "absent.tags: cannot open it: ")
 tool_case(info.figures RUN info @DATA@/tiny.tags
   STDOUT "^tags: 3\nlayout version: 1\nlongest model name: 9 bytes\nlongest DCS name: 11 bytes\nlongest units: 6 bytes\n$")
 tool_case(info.example_list

@@ -13,6 +13,7 @@
 #include "ruvo_lists/tag_archive.h"
 #include "ruvo_lists/tag_list.h"
 #include "ruvo_lists/tag_source.h"
+#include "textconv.h"
 
 namespace tagtool {
 using namespace ruvo_lists;
@@ -29,6 +30,7 @@ const OptionSpec kNoHeader{"--no-header", "", true};
 const OptionSpec kSkipRows{"--skip-rows", ""};
 const OptionSpec kSheet{"--sheet", ""};
 const OptionSpec kArchiveEncoding{"--archive-encoding", ""};
+const OptionSpec kTextconv{"--textconv", "", true};
 
 const std::string& onlyOperand(const Arguments& args, const char* what) {
   if (args.operands.size() != 1)
@@ -135,12 +137,21 @@ void runExport(const Arguments& args) {
 }
 
 void runDump(const Arguments& args) {
-  LoadedArchive loaded = loadFile(onlyOperand(args, "ARCHIVE"));
+  const std::string& archive = onlyOperand(args, "ARCHIVE");
+  refuseOutputOverInput("-", {archive});
+  if (args.has(kTextconv.name)) {
+    writeOutput("-",
+                [&archive](std::ostream& out) { writeTextconv(out, archive); });
+    return;
+  }
+  LoadedArchive loaded = loadFile(archive);
   writeOutput("-", [&loaded](std::ostream& out) { out << loaded.tags; });
 }
 
 void runInfo(const Arguments& args) {
-  LoadedArchive loaded = loadFile(onlyOperand(args, "ARCHIVE"));
+  const std::string& archive = onlyOperand(args, "ARCHIVE");
+  refuseOutputOverInput("-", {archive});
+  LoadedArchive loaded = loadFile(archive);
   OvTagArray& tags = loaded.tags;
   printLines(
       "tags: " + std::to_string(tags.GetTagCount()) +
@@ -180,6 +191,7 @@ void runSelect(const Arguments& args) {
 
 void runCheck(const Arguments& args) {
   const std::string& archive = onlyOperand(args, "ARCHIVE");
+  refuseOutputOverInput("-", {archive});
   LoadedArchive loaded = loadFile(archive);
   std::string verdict = inputName(archive) + ": sound, " +
                         std::to_string(loaded.tags.GetTagCount()) +
@@ -276,13 +288,20 @@ const std::vector<Command>& commands() {
        runExport},
       {"dump",
        "print every tag of an archive",
-       "usage: ruvo_tagtool dump ARCHIVE\n"
+       "usage: ruvo_tagtool dump ARCHIVE [--textconv]\n"
        "\n"
        "Prints every tag of ARCHIVE, one line each:\n"
        "Name:<TAB>model<TAB>DCS Name:<TAB>dcs<TAB>Units:<TAB>units\n"
        "\n"
+       "  --textconv   as git's textconv shows archives (git-setup): after a\n"
+       "               first line \"# ruvo_tagtool dump --textconv\", texts\n"
+       "               escaped (\\\\ \\t \\n \\r \\xHH), so each tag is one\n"
+       "               line; a file that is no sound archive is one line\n"
+       "               \"# ...\" saying what it is, with status 0. "
+       "'ruvo_tagtool\n"
+       "               import' reads the escaped lines back\n"
        "  -h, --help   show this help\n",
-       {},
+       {kTextconv},
        runDump},
       {"info",
        "tag count, layout version and longest texts of an archive",
