@@ -104,15 +104,16 @@ tool_case(import.broken_dump_line RUN import @DATA@/bad_dump.txt -o @WORK@/x.tag
 # --- looking inside archives ---------------------------------------------
 tool_case(dump.file RUN dump @DATA@/tiny.tags STDOUT_IS @DATA@/tiny.dump)
 tool_case(dump.stdin RUN dump - STDIN @DATA@/tiny.tags STDOUT_IS @DATA@/tiny.dump)
-# As git's textconv: a tag a line whatever its texts (forged.csv holds a
-# model name with a line feed and a forged "Name:", a backslash and a tab),
-# read back by import; what is no sound archive is a note, with status 0.
+# As git's textconv: a tag a line whatever its texts (review/forged.csv
+# holds a model name with a line feed and a forged "Name:", a backslash and
+# a tab), read back by import; what is no sound archive is a note, with
+# status 0.
 tool_case(dump.textconv
-  RUN import @DATA@/forged.csv -o @WORK@/forged.tags
+  RUN import @DATA@/review/forged.csv -o @WORK@/forged.tags
   RUN dump --textconv @WORK@/forged.tags
   STDOUT "^# ruvo_tagtool dump --textconv\nName:\ta\\\\nName:\\\\tforged\tDCS Name:\tFIC\\\\\\\\1\tUnits:\tu\\\\tv\nName:\tplain\tDCS Name:\tFIC-2\tUnits:\tdegC\n$")
 tool_case(dump.textconv_read_back
-  RUN import @DATA@/forged.csv -o @WORK@/forged.tags
+  RUN import @DATA@/review/forged.csv -o @WORK@/forged.tags
   RUN dump --textconv @WORK@/forged.tags
   RUN import @OUT@/stdout.2 -o @WORK@/back.tags
   SAME @WORK@/forged.tags @WORK@/back.tags)
