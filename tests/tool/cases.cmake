@@ -11,7 +11,8 @@
 #   trailing.tags        "more\n" after the array (still sound)
 # and not_tags.tags (the header and a text "hello"), long_text.tags (a tag
 # array of one tag whose model name is 1024 bytes), empty.tags (no bytes),
-# lfs_pointer.tags (what Git LFS commits in place of a file).
+# lfs_pointer.tags (what Git LFS commits in place of a file), and
+# many_tags.tags and sheet_of_tags.tags (cases_workbooks.cmake).
 
 # --- usage errors: status 2, a hint at --help ---------------------------
 tool_case(usage.no_command RUN EXIT 2

@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -129,6 +130,17 @@ void runExport(const Arguments& args) {
   }
   checkListWriting(writing);
   refuseOutputOverInput(output, {archive});
+  // Refused before a load that could take minutes and gigabytes.
+  const std::optional<int> stored = writing.format == ListFormat::kXlsx
+                                        ? storedTagCount(archive)
+                                        : std::nullopt;
+  if (stored && *stored > kWorkbookTagRows)
+    throw DataError(inputName(archive),
+                    "holds " + std::to_string(*stored) +
+                        " tags, more than a workbook's sheet holds (" +
+                        std::to_string(kWorkbookTagRows) +
+                        " rows below the header): write CSV or "
+                        "tab-separated text (-o LIST.csv)");
   LoadedArchive loaded = loadFile(archive);
   makeListable(inputName(archive), loaded.tags, archiveEncoding);
   writeOutput(output, [&](std::ostream& out) {
