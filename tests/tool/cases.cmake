@@ -33,11 +33,11 @@ tool_case(usage.output_twice
   EXIT 2 STDERR "--output given more than once" ONLY_FILES)
 tool_case(usage.select_without_mask
   RUN select @DATA@/tiny.tags -o @WORK@/out.tags EXIT 2
-  STDERR "select: needs one of --mask and --mask-file")
+  STDERR "select: needs one of --mask, --mask-file and --match")
 tool_case(usage.select_with_both_masks
   RUN select @DATA@/tiny.tags --mask 1,0,1 --mask-file @DATA@/mask.txt
       -o @WORK@/out.tags
-  EXIT 2 STDERR "needs one of --mask and --mask-file")
+  EXIT 2 STDERR "needs one of --mask, --mask-file and --match")
 tool_case(usage.mask_not_integers
   RUN select @DATA@/tiny.tags --mask 1,x,1 -o @WORK@/out.tags EXIT 2
   STDERR "--mask entry \"x\" is not an integer" ONLY_FILES)
@@ -181,6 +181,38 @@ tool_case(select.nothing RUN select @DATA@/tiny.tags --mask 0,0,0 -o -
 tool_case(select.mask_too_short
   RUN select @DATA@/tiny.tags --mask 1,1 -o @WORK@/out.tags EXIT 1
   STDERR "tiny.tags: holds 3 tags, but the mask has 2 entries" ONLY_FILES)
+# --match: every pattern must hold (--invert: the others), in the tags'
+# order; a set, a '?' and a '*' as fnmatch reads them.
+tool_case(select.match_one_field
+  RUN select @DATA@/tiny.tags --match "dcs=*.PV" -o -
+  RUN dump @OUT@/stdout.1
+  STDOUT "^Name:\tfeed.flow\t[^\n]*\nName:\tlevel\t[^\n]*\n$")
+tool_case(select.match_all_must_hold
+  RUN select @DATA@/tiny.tags --match "dcs=*.PV" --match=units=[%]
+      -o @WORK@/out.tags
+  RUN dump @WORK@/out.tags STDOUT "^Name:\tlevel\t[^\n]*\n$")
+tool_case(select.match_inverted
+  RUN select @DATA@/tiny.tags --match "model=?e*" --match "dcs=[!T]*"
+      --invert -o -
+  RUN dump @OUT@/stdout.1 STDOUT "^Name:\ttemp\t[^\n]*\n$")
+tool_case(select.match_nothing
+  RUN select @DATA@/tiny.tags --match "model=Feed*" -o -
+  RUN info @OUT@/stdout.1 STDOUT "^tags: 0\n")
+tool_case(usage.match_and_mask
+  RUN select @DATA@/tiny.tags --mask 1,1,1 --match "dcs=*" -o @WORK@/x.tags
+  EXIT 2 STDERR "needs one of --mask, --mask-file and --match" ONLY_FILES)
+tool_case(usage.invert_without_match
+  RUN select @DATA@/tiny.tags --mask 1,1,1 --invert -o @WORK@/x.tags
+  EXIT 2 STDERR "--invert inverts --match" ONLY_FILES)
+tool_case(usage.match_no_field
+  RUN select @DATA@/tiny.tags --match "tag=FIC*" -o @WORK@/x.tags
+  EXIT 2 STDERR "--match \"tag=FIC\\*\" is not FIELD=GLOB with a FIELD of model, dcs or units"
+  ONLY_FILES)
+# (A '[' never closed is the glob's unit test's: a CMake list cannot hold one.)
+tool_case(usage.match_bad_pattern
+  RUN select @DATA@/tiny.tags --match "dcs=[z-a]" -o @WORK@/x.tags
+  EXIT 2 STDERR "--match \"dcs=\\[z-a\\]\": the range of a set runs backwards"
+  ONLY_FILES)
 tool_case(select.bad_mask_file
   RUN select @DATA@/tiny.tags --mask-file @DATA@/bad_mask.txt -o @WORK@/out.tags
   EXIT 1 STDERR "bad_mask.txt: line 3: mask entry \"yes\" is not an integer")
