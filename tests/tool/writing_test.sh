@@ -258,6 +258,7 @@ case_standard_output_is_input() {
   run_over "$archive" 2 diff "$old" "$archive" --format json
   run_over "$archive" 2 lint "$archive"
   run_over "$archive" 2 merge "$archive" "$old" "$old" -o -
+  run_over "$archive" 2 merge "$old" "$archive" "$old" -o -
   run_over "$listed" 1 import "$listed" -o -
   # Standard input read from the file that standard output writes.
   cp "$archive" "$scratch/before"

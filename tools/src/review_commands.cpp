@@ -109,8 +109,13 @@ void runMerge(const Arguments& args) {
     throw UsageError("only one of BASE, OURS and THEIRS can be standard input");
   const Key key = keyNamed(value(args, kKey, "model"));
   // OUT may be OURS (git's merge driver writes the result there): every
-  // input is read whole before anything is written. Never BASE or THEIRS.
-  refuseOutputOverInput(output, {basePath, theirsPath});
+  // input is read whole before anything is written. Never BASE or THEIRS,
+  // nor standard output that is OURS' file: written in place, not
+  // replaced, it would keep the old bytes past the new end.
+  if (output == "-")
+    refuseOutputOverInput(output, {basePath, oursPath, theirsPath});
+  else
+    refuseOutputOverInput(output, {basePath, theirsPath});
   const ListReading reading = listReading(args, kInputFormat);
   TagSource base = readTagSource(basePath, reading);
   TagSource ours = readTagSource(oursPath, reading);
