@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "ruvo_fileio/path.h"
+#include "ruvo_fileio/standard_output.h"
 #include "ruvo_fileio/write_file.h"
 #include "ruvo_lists/errors.h"
 
@@ -92,20 +93,30 @@ std::string readInput(const std::string& path) {
   return bytes;
 }
 
+namespace {
+
+// Whether writing `output` would write over `input`. Device and inode
+// (file index on Windows) decide; a name that does not exist yet is no
+// input's. Standard output is written in place, so one that is an input's
+// file (1<>file) would overwrite it.
+bool writesOver(const std::string& output, const std::string& input) {
+  if (input.empty()) return false;
+  if (output == "-") return ruvo_fileio::standardOutputIs(input);
+  if (input == "-") return false;
+  std::error_code ec;
+  return input == output || fs::equivalent(ruvo_fileio::pathOf(input),
+                                           ruvo_fileio::pathOf(output), ec);
+}
+
+}  // namespace
+
 void refuseOutputOverInput(const std::string& output,
                            const std::vector<std::string>& inputs) {
-  if (output == "-") return;
-  for (const std::string& input : inputs) {
-    if (input == "-" || input.empty()) continue;
-    // Device and inode (file index on Windows) decide; a name that does
-    // not exist yet is no input's.
-    std::error_code ec;
-    if (input == output || fs::equivalent(ruvo_fileio::pathOf(input),
-                                          ruvo_fileio::pathOf(output), ec))
+  for (const std::string& input : inputs)
+    if (writesOver(output, input))
       throw DataError(outputName(output),
                       "cannot write it: it is the input " + inputName(input) +
                           ", which would be lost; give another output");
-  }
 }
 
 void writeOutput(const std::string& path,

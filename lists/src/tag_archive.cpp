@@ -1,5 +1,6 @@
 #include "ruvo_lists/tag_archive.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -120,6 +121,26 @@ LoadedArchive loadTagArchive(const std::string& name,
   ruvo_fileio::MemoryReadBuf held(bytes.data(), bytes.size());
   std::istream in(&held);
   return load(name, in, [&bytes] { return bytes.substr(0, 4096); });
+}
+
+std::optional<int> storedTagCount(const std::string& path) {
+  if (path == "-") return std::nullopt;
+  std::ifstream in;
+  try {
+    openInput(path, in);
+    // The array begins with its start marker, its layout version and its
+    // tag count.
+    OvRTArchive archive(in);
+    char marker[16];
+    archive.ReadString(marker, sizeof marker);
+    int layout = -1, count = -1;
+    archive >> layout >> count;
+    if (std::strcmp(marker, "<StartTagArray>") != 0 || layout != 1 || count < 0)
+      return std::nullopt;
+    return count;
+  } catch (const std::exception&) {  // DataError, OvRTArchiveError
+    return std::nullopt;
+  }
 }
 
 void storeTagArchive(const std::string& path, OvTagArray& tags) {

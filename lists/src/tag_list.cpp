@@ -1,5 +1,6 @@
 #include "ruvo_lists/tag_list.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <climits>
@@ -9,6 +10,7 @@
 #include "row_rules.h"
 #include "ruvo_lists/delimited_text.h"
 #include "ruvo_lists/errors.h"
+#include "ruvo_lists/escaped_dump.h"
 #include "ruvo_lists/line_ends.h"
 #include "ruvo_lists/workbook.h"
 
@@ -36,6 +38,14 @@ bool isDump(const std::string& text) {
     start = first + 1;
   }
   return false;
+}
+
+// Whether the text's first line is the escaped dump's heading.
+bool isEscapedDump(const std::string& text) {
+  const std::size_t length = std::strlen(kEscapedDumpHeading);
+  if (text.compare(0, length, kEscapedDumpHeading) != 0) return false;
+  return text.size() == length || text[length] == '\n' ||
+         text.compare(length, 2, "\r\n") == 0;
 }
 
 // The separator a first line "sep=C" names (as Excel writes and reads
@@ -140,6 +150,32 @@ struct TagTexts {
     }
   }
 };
+
+// The fields of an escaped dump's line as they were before escaping, in
+// place in `text`, each ended by a NUL again.
+void unescapeFields(const std::string& name, std::string& text,
+                    std::size_t line, std::vector<Field>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    Field& field = fields[i];
+    char* at = text.data() + (field.text - text.data());
+    std::size_t fault = 0;
+    const std::size_t size = unescapeInPlace(at, field.size, fault);
+    if (size == std::string::npos)
+      throw DataError(
+          name, ListPlace{ListPlace::kLine, line, i + 1},
+          std::string(i == 1   ? "the model name holds"
+                      : i == 3 ? "the DCS name holds"
+                      : i == 5 ? "the units hold"
+                               : "the line holds") +
+              " \"" +
+              std::string(at + fault,
+                          std::min<std::size_t>(4, field.size - fault)) +
+              "\", which is no escape of an escaped dump (\\\\, \\t, \\n, "
+              "\\r, \\xHH; no \\x00)");
+    at[size] = '\0';
+    field.size = size;
+  }
+}
 
 void refuseLarge(const std::string& name, std::size_t size) {
   if (size > UINT32_MAX)
@@ -266,8 +302,9 @@ TagList readTagList(const std::string& name, std::string&& bytes,
   std::string text = decodeList(name, std::move(bytes), options.encoding);
   const ListFormat format = options.format.value_or(listFormatFor(name));
   const char named = sepLine(text);
-  const bool dump = !options.delimiter && !named &&
-                    format == ListFormat::kTsv && isDump(text);
+  const bool plain = !options.delimiter && !named && format == ListFormat::kTsv;
+  const bool escaped = plain && isEscapedDump(text);
+  const bool dump = escaped || (plain && isDump(text));
   const char separator =
       options.delimiter ? *options.delimiter
       : named           ? named
@@ -299,12 +336,13 @@ TagList readTagList(const std::string& name, std::string&& bytes,
   RowRules rules(name, options, source);
   {
     RecordReader reader(text, separator, !dump);
-    if (named) reader.skipLine();
+    if (named || escaped) reader.skipLine();
     std::vector<Field> fields;
     std::array<const Field*, 3> tag{};
     try {
       for (std::size_t index = 0; reader.next(fields); ++index) {
         const std::size_t line = reader.line();
+        if (escaped) unescapeFields(name, text, line, fields);
         if (rules.row(fields, line, index, tag))
           texts.add({static_cast<std::uint32_t>(tag[0]->text - text.data()),
                      static_cast<std::uint32_t>(tag[1]->text - text.data()),

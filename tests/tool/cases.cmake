@@ -10,7 +10,9 @@
 #   end_marker.tags      "<eNdTagArray>" for the end marker
 #   trailing.tags        "more\n" after the array (still sound)
 # and not_tags.tags (the header and a text "hello"), long_text.tags (a tag
-# array of one tag whose model name is 1024 bytes), empty.tags (no bytes).
+# array of one tag whose model name is 1024 bytes), empty.tags (no bytes),
+# lfs_pointer.tags (what Git LFS commits in place of a file), and
+# many_tags.tags and sheet_of_tags.tags (cases_workbooks.cmake).
 
 # --- usage errors: status 2, a hint at --help ---------------------------
 tool_case(usage.no_command RUN EXIT 2
@@ -31,11 +33,11 @@ tool_case(usage.output_twice
   EXIT 2 STDERR "--output given more than once" ONLY_FILES)
 tool_case(usage.select_without_mask
   RUN select @DATA@/tiny.tags -o @WORK@/out.tags EXIT 2
-  STDERR "select: needs one of --mask and --mask-file")
+  STDERR "select: needs one of --mask, --mask-file and --match")
 tool_case(usage.select_with_both_masks
   RUN select @DATA@/tiny.tags --mask 1,0,1 --mask-file @DATA@/mask.txt
       -o @WORK@/out.tags
-  EXIT 2 STDERR "needs one of --mask and --mask-file")
+  EXIT 2 STDERR "needs one of --mask, --mask-file and --match")
 tool_case(usage.mask_not_integers
   RUN select @DATA@/tiny.tags --mask 1,x,1 -o @WORK@/out.tags EXIT 2
   STDERR "--mask entry \"x\" is not an integer" ONLY_FILES)
@@ -61,7 +63,8 @@ tool_case(help.tool RUN --help
   STDOUT "Exit status: 0 success, 1 damaged or refused data, 2 usage error")
 tool_case(help.import RUN import --help
   STDOUT "^usage: ruvo_tagtool import LIST -o ARCHIVE \\[--format csv\\|tsv\\]\n")
-tool_case(help.dump RUN dump -h STDOUT "^usage: ruvo_tagtool dump ARCHIVE\n")
+tool_case(help.dump RUN dump -h
+  STDOUT "^usage: ruvo_tagtool dump ARCHIVE \\[--textconv\\]\n")
 tool_case(help.info RUN help info STDOUT "^usage: ruvo_tagtool info ARCHIVE\n")
 tool_case(help.select RUN select --help
   STDOUT "^usage: ruvo_tagtool select ARCHIVE \\(--mask LIST \\| --mask-file FILE\\) -o OUT\n")
@@ -102,6 +105,29 @@ tool_case(import.broken_dump_line RUN import @DATA@/bad_dump.txt -o @WORK@/x.tag
 # --- looking inside archives ---------------------------------------------
 tool_case(dump.file RUN dump @DATA@/tiny.tags STDOUT_IS @DATA@/tiny.dump)
 tool_case(dump.stdin RUN dump - STDIN @DATA@/tiny.tags STDOUT_IS @DATA@/tiny.dump)
+# As git's textconv: a tag a line whatever its texts (review/forged.csv
+# holds a model name with a line feed and a forged "Name:", a backslash and
+# a tab), read back by import; what is no sound archive is a note, with
+# status 0.
+tool_case(dump.textconv
+  RUN import @DATA@/review/forged.csv -o @WORK@/forged.tags
+  RUN dump --textconv @WORK@/forged.tags
+  STDOUT "^# ruvo_tagtool dump --textconv\nName:\ta\\\\nName:\\\\tforged\tDCS Name:\tFIC\\\\\\\\1\tUnits:\tu\\\\tv\nName:\tplain\tDCS Name:\tFIC-2\tUnits:\tdegC\n$")
+tool_case(dump.textconv_read_back
+  RUN import @DATA@/review/forged.csv -o @WORK@/forged.tags
+  RUN dump --textconv @WORK@/forged.tags
+  RUN import @OUT@/stdout.2 -o @WORK@/back.tags
+  SAME @WORK@/forged.tags @WORK@/back.tags)
+tool_case(dump.textconv_empty RUN dump --textconv @DATA@/empty.tags
+  STDOUT "^# an empty file, not a tag archive\n$")
+tool_case(dump.textconv_damaged RUN dump --textconv @DATA@/truncated.tags
+  STDOUT "^# not a sound tag archive: damaged tag archive: end of data [^\n]* at byte 45\n$")
+tool_case(dump.textconv_damaged_stdin RUN dump --textconv - STDIN @DATA@/bad_magic.tags
+  STDOUT "^# not a sound tag archive: damaged tag archive: not an archive \\(bad magic\\) at byte 0\n$")
+tool_case(dump.textconv_lfs_pointer RUN dump --textconv @DATA@/lfs_pointer.tags
+  STDOUT "^# a Git LFS pointer, not the archive itself: oid sha256:4d7a[0-9a-f]*; size 12345\n$")
+tool_case(dump.textconv_missing_file RUN dump --textconv @WORK@/absent.tags
+  EXIT 1 STDERR "absent.tags: cannot open it: ")
 tool_case(info.figures RUN info @DATA@/tiny.tags
   STDOUT "^tags: 3\nlayout version: 1\nlongest model name: 9 bytes\nlongest DCS name: 11 bytes\nlongest units: 6 bytes\n$")
 tool_case(info.example_list
@@ -155,6 +181,38 @@ tool_case(select.nothing RUN select @DATA@/tiny.tags --mask 0,0,0 -o -
 tool_case(select.mask_too_short
   RUN select @DATA@/tiny.tags --mask 1,1 -o @WORK@/out.tags EXIT 1
   STDERR "tiny.tags: holds 3 tags, but the mask has 2 entries" ONLY_FILES)
+# --match: every pattern must hold (--invert: the others), in the tags'
+# order; a set, a '?' and a '*' as fnmatch reads them.
+tool_case(select.match_one_field
+  RUN select @DATA@/tiny.tags --match "dcs=*.PV" -o -
+  RUN dump @OUT@/stdout.1
+  STDOUT "^Name:\tfeed.flow\t[^\n]*\nName:\tlevel\t[^\n]*\n$")
+tool_case(select.match_all_must_hold
+  RUN select @DATA@/tiny.tags --match "dcs=*.PV" --match=units=[%]
+      -o @WORK@/out.tags
+  RUN dump @WORK@/out.tags STDOUT "^Name:\tlevel\t[^\n]*\n$")
+tool_case(select.match_inverted
+  RUN select @DATA@/tiny.tags --match "model=?e*" --match "dcs=[!T]*"
+      --invert -o -
+  RUN dump @OUT@/stdout.1 STDOUT "^Name:\ttemp\t[^\n]*\n$")
+tool_case(select.match_nothing
+  RUN select @DATA@/tiny.tags --match "model=Feed*" -o -
+  RUN info @OUT@/stdout.1 STDOUT "^tags: 0\n")
+tool_case(usage.match_and_mask
+  RUN select @DATA@/tiny.tags --mask 1,1,1 --match "dcs=*" -o @WORK@/x.tags
+  EXIT 2 STDERR "needs one of --mask, --mask-file and --match" ONLY_FILES)
+tool_case(usage.invert_without_match
+  RUN select @DATA@/tiny.tags --mask 1,1,1 --invert -o @WORK@/x.tags
+  EXIT 2 STDERR "--invert inverts --match" ONLY_FILES)
+tool_case(usage.match_no_field
+  RUN select @DATA@/tiny.tags --match "tag=FIC*" -o @WORK@/x.tags
+  EXIT 2 STDERR "--match \"tag=FIC\\*\" is not FIELD=GLOB with a FIELD of model, dcs or units"
+  ONLY_FILES)
+# (A '[' never closed is the glob's unit test's: a CMake list cannot hold one.)
+tool_case(usage.match_bad_pattern
+  RUN select @DATA@/tiny.tags --match "dcs=[z-a]" -o @WORK@/x.tags
+  EXIT 2 STDERR "--match \"dcs=\\[z-a\\]\": the range of a set runs backwards"
+  ONLY_FILES)
 tool_case(select.bad_mask_file
   RUN select @DATA@/tiny.tags --mask-file @DATA@/bad_mask.txt -o @WORK@/out.tags
   EXIT 1 STDERR "bad_mask.txt: line 3: mask entry \"yes\" is not an integer")

@@ -31,3 +31,15 @@ tool_case(workbooks.export_and_import_again
   RUN export @WORK@/x.tags -o @WORK@/x.xlsx
   RUN import @WORK@/x.xlsx -o @WORK@/y.tags
   SAME @WORK@/x.tags @WORK@/y.tags)
+
+# More tags than a sheet's rows below the header is refused from the count
+# in the archive, before the archive is loaded: many_tags.tags says it holds
+# 1048576 and then ends (its load would call it damaged); sheet_of_tags.tags
+# says 1048575, which fits, and so is loaded, and refused as damaged.
+tool_case(workbooks.export_more_tags_than_a_sheet_holds
+  RUN export @DATA@/many_tags.tags -o @WORK@/x.xlsx EXIT 1
+  STDERR "many_tags.tags: holds 1048576 tags, more than a workbook's sheet holds \\(1048575 rows below the header\\): write CSV"
+  ONLY_FILES)
+tool_case(workbooks.export_as_many_tags_as_a_sheet_holds
+  RUN export @DATA@/sheet_of_tags.tags -o @WORK@/x.xlsx EXIT 1
+  STDERR "sheet_of_tags.tags: damaged tag archive: end of data" ONLY_FILES)

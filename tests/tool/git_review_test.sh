@@ -4,7 +4,8 @@
 # CASE: textconv (git diff, log -p and show print tags), merge (branches
 # that changed different tags merge into the archive the tool stores for
 # both changes), conflict (branches that changed one tag differently stop,
-# OURS' archive intact), apply (setting up twice writes the lines once).
+# OURS' archive intact), apply (setting up twice writes the lines once),
+# unreadable (blobs that are no sound archive leave git log -p whole).
 # Exits 77 (skipped) where git is missing.
 set -euo pipefail
 case_name=$1 tool=$2 data=$3 scratch=$4
@@ -71,12 +72,47 @@ case $case_name in
     ruvo_tagtool git-setup --apply >"$scratch/again.out"
     grep -q "already set up" "$scratch/again.out" || fail "wrote again"
     [ "$(grep -c 'ruvo-tags' .gitattributes)" = 1 ] || fail ".gitattributes"
-    [ "$(git config --get-all diff.ruvo-tags.textconv)" = "ruvo_tagtool dump" ] ||
-      fail "textconv"
+    [ "$(git config --get-all diff.ruvo-tags.textconv)" = \
+      "ruvo_tagtool dump --textconv" ] || fail "textconv"
+    [ "$(git config --get-all diff.ruvo-tags.cachetextconv)" = true ] ||
+      fail "cachetextconv"
     [ "$(git config --get-all merge.ruvo-tags.driver)" = \
       "ruvo_tagtool merge %O %A %B -o %A" ] || fail "driver"
     [ "$(git check-attr merge -- x.tags)" = "x.tags: merge: ruvo-tags" ] ||
       fail "attributes"
+    ;;
+  unreadable)
+    # Blobs that are no sound archive, among commits that change another
+    # file too: git log -p shows every commit, a note for each such blob.
+    printf 'one\n' >notes.txt
+    git add notes.txt && git commit -q -m "notes"
+    : >unit.tags
+    printf 'two\n' >notes.txt
+    git add unit.tags notes.txt && git commit -q -m "empty"
+    printf 'version https://git-lfs.github.com/spec/v1\noid sha256:%064d\nsize 9\n' 1 \
+      >unit.tags
+    printf 'three\n' >notes.txt
+    git add unit.tags notes.txt && git commit -q -m "an LFS pointer"
+    head -c 60 "$data/tiny.tags" >unit.tags
+    printf 'four\n' >notes.txt
+    git add unit.tags notes.txt && git commit -q -m "damaged"
+    commit_list forged.csv "texts with line feeds and tabs"
+    git log -p >"$scratch/log.out" 2>"$scratch/log.err" ||
+      fail "git log -p failed: $(cat "$scratch/log.err")"
+    for line in '+one' '+two' '+three' '+four' \
+      '+# an empty file, not a tag archive' \
+      '+# a Git LFS pointer, not the archive itself: oid sha256:0*1; size 9' \
+      '-# not a sound tag archive: damaged tag archive: end of data .* at byte 60' \
+      '-Name:	temp	DCS Name:	TI-2	Units:	degC'; do
+      grep -qx -- "$line" "$scratch/log.out" || fail "no line $line"
+    done
+    # One line a tag however its texts run, and what git shows reads back.
+    git show HEAD:unit.tags >"$scratch/forged.tags"
+    git show --textconv HEAD:unit.tags >"$scratch/shown.txt"
+    [ "$(grep -c '^Name:' "$scratch/shown.txt")" = 2 ] ||
+      fail "not a line a tag: $(cat "$scratch/shown.txt")"
+    ruvo_tagtool import "$scratch/shown.txt" -o "$scratch/back.tags"
+    cmp "$scratch/back.tags" "$scratch/forged.tags" || fail "not read back"
     ;;
   *) fail "unknown case $case_name" ;;
 esac

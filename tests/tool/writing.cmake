@@ -1,7 +1,7 @@
 # How the tool writes its output, tried on the real system by
 # writing_test.sh: killed at every system call, interrupted, through
-# /dev/stdout, with the old file's mode and owner, long names, refusals, a
-# full disk.
+# /dev/stdout, standard output that is an input, with the old file's mode
+# and owner, long names, refusals, a full disk.
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR CMAKE_CROSSCOMPILING)
   return()
 endif()
@@ -10,7 +10,7 @@ if(NOT RUVO_BASH)
   return()
 endif()
 foreach(case kills named_file interrupted mode_and_owner standard_output
-             long_name read_only busy full_disk)
+             standard_output_is_input long_name read_only busy full_disk)
   add_test(NAME tool.writing.${case}
     COMMAND ${RUVO_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/writing_test.sh ${case}
       $<TARGET_FILE:ruvo_tagtool> ${CMAKE_CURRENT_SOURCE_DIR}/data

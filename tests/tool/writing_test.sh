@@ -227,6 +227,52 @@ case_standard_output() {
   true
 }
 
+# Standard output that is an input's file (1<>FILE: opened in place, not
+# truncated) is refused before anything is written, as cat refuses it
+# ("input file is output file"), whichever command writes there and
+# whether the input is named or standard input; the input keeps its bytes.
+# Standard output in another file, or a pipe, is written as ever.
+case_standard_output_is_input() {
+  local archive=$scratch/in.tags listed=$scratch/in.csv status
+  "$tool" export "$old" -o "$listed"
+  run_over() {  # run_over FILE STATUS ARGUMENT...: stdout opened on FILE
+    local file=$1 wanted=$2
+    shift 2
+    cp "$file" "$scratch/before"
+    status=0
+    "$tool" "$@" 1<>"$file" 2>"$scratch/err" || status=$?
+    [ "$status" = "$wanted" ] || fail "$* over $file: status $status"
+    grep -q "it is the input" "$scratch/err" ||
+      fail "$* over $file: $(cat "$scratch/err")"
+    cmp -s "$file" "$scratch/before" || fail "$* changed $file"
+  }
+  cp "$old" "$archive"
+  run_over "$archive" 1 export "$archive" -o -
+  run_over "$archive" 1 export "$archive" -o /dev/stdout
+  run_over "$archive" 1 dump "$archive"
+  run_over "$archive" 1 dump --textconv "$archive"
+  run_over "$archive" 1 info "$archive"
+  run_over "$archive" 1 check "$archive"
+  run_over "$archive" 1 select "$archive" --mask 1,1,1 -o -
+  run_over "$archive" 2 diff "$archive" "$old"
+  run_over "$archive" 2 diff "$old" "$archive" --format json
+  run_over "$archive" 2 lint "$archive"
+  run_over "$archive" 2 merge "$archive" "$old" "$old" -o -
+  run_over "$archive" 2 merge "$old" "$archive" "$old" -o -
+  run_over "$listed" 1 import "$listed" -o -
+  # Standard input read from the file that standard output writes.
+  cp "$archive" "$scratch/before"
+  status=0
+  "$tool" dump - <"$archive" 1<>"$archive" 2>"$scratch/err" || status=$?
+  [ "$status" = 1 ] && grep -q "it is the input standard input" \
+    "$scratch/err" || fail "dump - from its output: $(cat "$scratch/err")"
+  cmp -s "$archive" "$scratch/before" || fail "dump - changed its input"
+
+  "$tool" dump "$archive" >"$scratch/other" || fail "dump to another file"
+  "$tool" dump "$archive" | cmp -s - "$scratch/other" || fail "dump to a pipe"
+  "$tool" dump - <"$archive" >>"$scratch/other" || fail "dump - appended"
+}
+
 # A name as long as the file system allows (255 bytes) is replaced, and
 # the new file's own name, shortened to fit, stays valid UTF-8.
 case_long_name() {

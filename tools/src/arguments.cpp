@@ -40,19 +40,22 @@ Arguments parseArguments(const std::vector<std::string>& args,
     const std::string word = inlineValue ? arg.substr(0, equals) : arg;
     const OptionSpec* option = findOption(options, word);
     if (!option) throw UsageError("unknown option " + word);
-    if (parsed.has(option->name))
+    if (parsed.has(option->name) && !option->repeatable)
       throw UsageError(option->name + " given more than once");
 
+    std::string& value = parsed.values[option->name];
     if (option->flag) {
       if (inlineValue) throw UsageError(word + " takes no value");
-      parsed.values[option->name] = "";
+      value = "";
     } else if (inlineValue) {
-      parsed.values[option->name] = arg.substr(equals + 1);
+      value = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
-      parsed.values[option->name] = args[++i];
+      value = args[++i];
     } else {
+      parsed.values.erase(option->name);
       throw UsageError(word + " needs a value");
     }
+    if (option->repeatable) parsed.repeated[option->name].push_back(value);
   }
   return parsed;
 }

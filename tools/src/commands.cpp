@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "ruvo_lists/tag_archive.h"
 #include "ruvo_lists/tag_list.h"
 #include "ruvo_lists/tag_source.h"
+#include "tag_match.h"
+#include "textconv.h"
 
 namespace tagtool {
 using namespace ruvo_lists;
@@ -31,6 +34,9 @@ const OptionSpec kNoHeader{"--no-header", "", true};
 const OptionSpec kSkipRows{"--skip-rows", ""};
 const OptionSpec kSheet{"--sheet", ""};
 const OptionSpec kArchiveEncoding{"--archive-encoding", ""};
+const OptionSpec kTextconv{"--textconv", "", true};
+const OptionSpec kMatch{"--match", "", false, true};
+const OptionSpec kInvert{"--invert", "", true};
 
 const std::string& onlyOperand(const Arguments& args, const char* what) {
   if (args.operands.size() != 1)
@@ -129,6 +135,17 @@ void runExport(const Arguments& args) {
   }
   checkListWriting(writing);
   refuseOutputOverInput(output, {archive});
+  // Refused before a load that could take minutes and gigabytes.
+  const std::optional<int> stored = writing.format == ListFormat::kXlsx
+                                        ? storedTagCount(archive)
+                                        : std::nullopt;
+  if (stored && *stored > kWorkbookTagRows)
+    throw DataError(inputName(archive),
+                    "holds " + std::to_string(*stored) +
+                        " tags, more than a workbook's sheet holds (" +
+                        std::to_string(kWorkbookTagRows) +
+                        " rows below the header): write CSV or "
+                        "tab-separated text (-o LIST.csv)");
   LoadedArchive loaded = loadFile(archive);
   makeListable(inputName(archive), loaded.tags, archiveEncoding);
   writeOutput(output, [&](std::ostream& out) {
@@ -141,12 +158,21 @@ void runExport(const Arguments& args) {
 }
 
 void runDump(const Arguments& args) {
-  LoadedArchive loaded = loadFile(onlyOperand(args, "ARCHIVE"));
+  const std::string& archive = onlyOperand(args, "ARCHIVE");
+  refuseOutputOverInput("-", {archive});
+  if (args.has(kTextconv.name)) {
+    writeOutput("-",
+                [&archive](std::ostream& out) { writeTextconv(out, archive); });
+    return;
+  }
+  LoadedArchive loaded = loadFile(archive);
   writeOutput("-", [&loaded](std::ostream& out) { out << loaded.tags; });
 }
 
 void runInfo(const Arguments& args) {
-  LoadedArchive loaded = loadFile(onlyOperand(args, "ARCHIVE"));
+  const std::string& archive = onlyOperand(args, "ARCHIVE");
+  refuseOutputOverInput("-", {archive});
+  LoadedArchive loaded = loadFile(archive);
   OvTagArray& tags = loaded.tags;
   printLines(
       "tags: " + std::to_string(tags.GetTagCount()) +
@@ -161,8 +187,23 @@ void runSelect(const Arguments& args) {
   const std::string& archive = onlyOperand(args, "ARCHIVE");
   const std::string& output = outputPath(args);
   const bool inlineMask = args.has(kMask.name);
-  if (inlineMask == args.has(kMaskFile.name))
-    throw UsageError("needs one of --mask and --mask-file");
+  const bool byMatch = args.has(kMatch.name);
+  if (inlineMask + args.has(kMaskFile.name) + byMatch != 1)
+    throw UsageError("needs one of --mask, --mask-file and --match");
+  if (args.has(kInvert.name) && !byMatch)
+    throw UsageError("--invert inverts --match; give one");
+  if (byMatch) {
+    std::vector<TagMatch> matches;
+    for (const std::string& match : args.repeated.at(kMatch.name))
+      matches.push_back(tagMatchNamed(match));
+    refuseOutputOverInput(output, {archive});
+    LoadedArchive loaded = loadFile(archive);
+    OvMathLA::vector<int> mask =
+        matchMask(loaded.tags, matches, args.has(kInvert.name));
+    OvTagArray selected(loaded.tags, mask);
+    storeTagArchive(output, selected);
+    return;
+  }
   const std::string maskPath =
       inlineMask ? std::string() : args.values.at(kMaskFile.name);
   if (archive == "-" && maskPath == "-")
@@ -186,6 +227,7 @@ void runSelect(const Arguments& args) {
 
 void runCheck(const Arguments& args) {
   const std::string& archive = onlyOperand(args, "ARCHIVE");
+  refuseOutputOverInput("-", {archive});
   LoadedArchive loaded = loadFile(archive);
   std::string verdict = inputName(archive) + ": sound, " +
                         std::to_string(loaded.tags.GetTagCount()) +
@@ -289,13 +331,20 @@ const std::vector<Command>& commands() {
        runExport},
       {"dump",
        "print every tag of an archive",
-       "usage: ruvo_tagtool dump ARCHIVE\n"
+       "usage: ruvo_tagtool dump ARCHIVE [--textconv]\n"
        "\n"
        "Prints every tag of ARCHIVE, one line each:\n"
        "Name:<TAB>model<TAB>DCS Name:<TAB>dcs<TAB>Units:<TAB>units\n"
        "\n"
+       "  --textconv   as git's textconv shows archives (git-setup): after a\n"
+       "               first line \"# ruvo_tagtool dump --textconv\", texts\n"
+       "               escaped (\\\\ \\t \\n \\r \\xHH), so each tag is one\n"
+       "               line; a file that is no sound archive is one line\n"
+       "               \"# ...\" saying what it is, with status 0. "
+       "'ruvo_tagtool\n"
+       "               import' reads the escaped lines back\n"
        "  -h, --help   show this help\n",
-       {},
+       {kTextconv},
        runDump},
       {"info",
        "tag count, layout version and longest texts of an archive",
@@ -309,19 +358,29 @@ const std::vector<Command>& commands() {
        {},
        runInfo},
       {"select",
-       "store the tags of an archive that a mask selects",
+       "store the tags of an archive that a mask or patterns select",
        "usage: ruvo_tagtool select ARCHIVE (--mask LIST | --mask-file FILE) "
+       "-o OUT\n"
+       "       ruvo_tagtool select ARCHIVE --match FIELD=GLOB... [--invert] "
        "-o OUT\n"
        "\n"
        "Stores in OUT the tags of ARCHIVE whose mask entry is not zero, in\n"
        "their order. The mask holds one integer for every tag, separated by\n"
-       "commas or white space.\n"
+       "commas or white space. Or stores the tags whose texts match every\n"
+       "--match: FIELD is model, dcs or units, GLOB a pattern the whole text\n"
+       "must match, case counting: * any run of characters, ? one character\n"
+       "(of UTF-8), [a-z] one of a set ([!a-z] one not in it), \\ before a\n"
+       "character makes it stand for itself. Quote GLOB for the shell.\n"
        "\n"
-       "  --mask LIST        the mask, e.g. 0,1,0,1\n"
-       "  --mask-file FILE   read the mask from FILE ('-': standard input)\n"
-       "  -o, --output OUT   where to store the tags ('-': standard output)\n"
-       "  -h, --help         show this help\n",
-       {kMask, kMaskFile, kOutput},
+       "  --mask LIST          the mask, e.g. 0,1,0,1\n"
+       "  --mask-file FILE     read the mask from FILE ('-': standard input)\n"
+       "  --match FIELD=GLOB   e.g. --match 'dcs=FIC-1*' (again: all must "
+       "hold)\n"
+       "  --invert             store the tags that --match does not select\n"
+       "  -o, --output OUT     where to store the tags ('-': standard "
+       "output)\n"
+       "  -h, --help           show this help\n",
+       {kMask, kMaskFile, kMatch, kInvert, kOutput},
        runSelect},
       {"check",
        "say whether an archive loads",

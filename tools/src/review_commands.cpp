@@ -29,6 +29,7 @@ const OptionSpec kKey{"--key", ""};
 const OptionSpec kInputFormat{"--input-format", ""};
 const OptionSpec kIgnore{"--ignore", ""};
 const OptionSpec kApply{"--apply", "", true};
+const OptionSpec kCommand{"--command", ""};
 
 std::string value(const Arguments& args, const OptionSpec& option,
                   const std::string& otherwise) {
@@ -108,8 +109,13 @@ void runMerge(const Arguments& args) {
     throw UsageError("only one of BASE, OURS and THEIRS can be standard input");
   const Key key = keyNamed(value(args, kKey, "model"));
   // OUT may be OURS (git's merge driver writes the result there): every
-  // input is read whole before anything is written. Never BASE or THEIRS.
-  refuseOutputOverInput(output, {basePath, theirsPath});
+  // input is read whole before anything is written. Never BASE or THEIRS,
+  // nor standard output that is OURS' file: written in place, not
+  // replaced, it would keep the old bytes past the new end.
+  if (output == "-")
+    refuseOutputOverInput(output, {basePath, oursPath, theirsPath});
+  else
+    refuseOutputOverInput(output, {basePath, theirsPath});
   const ListReading reading = listReading(args, kInputFormat);
   TagSource base = readTagSource(basePath, reading);
   TagSource ours = readTagSource(oursPath, reading);
@@ -139,11 +145,14 @@ void runMerge(const Arguments& args) {
 
 void runGitSetup(const Arguments& args) {
   if (!args.operands.empty()) throw UsageError("takes no operands");
+  const std::string command = args.has(kCommand.name)
+                                  ? gitCommandFor(args.values.at(kCommand.name))
+                                  : kGitCommand;
   const std::string report = args.has(kApply.name)
-                                 ? applyGitSetup()
+                                 ? applyGitSetup(command)
                                  : std::string("# .gitattributes\n") +
                                        kGitAttributes + "# .git/config\n" +
-                                       kGitConfig;
+                                       gitConfig(command);
   writeOutput("-", [&report](std::ostream& out) { out << report; });
 }
 
@@ -250,21 +259,28 @@ Command mergeCommand() {
 }
 
 Command gitSetupCommand() {
-  return {"git-setup",
-          "the git settings that diff and merge tag archives",
-          "usage: ruvo_tagtool git-setup [--apply]\n"
-          "\n"
-          "Prints the lines that make git show the tags of archives (*.tags)\n"
-          "in 'git diff', 'git log -p' and 'git show', and merge them with\n"
-          "'ruvo_tagtool merge': one for .gitattributes, two sections for\n"
-          ".git/config. ruvo_tagtool must be on the PATH.\n"
-          "\n"
-          "  --apply      write them into the repository of the working\n"
-          "               directory (again, it changes nothing)\n"
-          "  -h, --help   show this help\n",
-          {kApply},
-          runGitSetup,
-          kDataFailure};
+  return {
+      "git-setup",
+      "the git settings that diff and merge tag archives",
+      "usage: ruvo_tagtool git-setup [--apply] [--command PATH]\n"
+      "\n"
+      "Prints the lines that make git show the tags of archives (*.tags)\n"
+      "in 'git diff', 'git log -p' and 'git show', and merge them with\n"
+      "'ruvo_tagtool merge': one for .gitattributes, two sections for\n"
+      "the repository's config. They run ruvo_tagtool from the PATH of\n"
+      "whoever runs git, or the program --command names.\n"
+      "\n"
+      "  --apply         write them into the repository git finds from the\n"
+      "                  working directory (again, it changes nothing);\n"
+      "                  refused when the command does not run from there\n"
+      "                  (cmake --install build/tool --prefix ~/.local\n"
+      "                  puts it on the PATH) or when .gitattributes or\n"
+      "                  the config is a symbolic link\n"
+      "  --command PATH  the ruvo_tagtool that git is to run\n"
+      "  -h, --help      show this help\n",
+      {kApply, kCommand},
+      runGitSetup,
+      kDataFailure};
 }
 
 }  // namespace tagtool

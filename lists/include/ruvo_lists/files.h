@@ -25,9 +25,10 @@ std::string readInput(const std::string& path);
 
 // Refuses to write `output` when it is one of `inputs`: the same file by
 // name, through a symbolic link or a hard link (or, on Windows, a name in
-// another case). "-" (standard input or output) is never refused. Call it
-// before anything is read or written. Throws DataError naming the output
-// and the input it is.
+// another case). Standard output ("-") is refused when it is the file of
+// an input (standard input's too), by device and inode, as `cat` does; a
+// terminal or pipe never is. Call it before anything is read or written.
+// Throws DataError naming the output and the input it is.
 void refuseOutputOverInput(const std::string& output,
                            const std::vector<std::string>& inputs);
 

@@ -26,6 +26,9 @@ struct ListWriting {
   std::optional<char> delimiter;         // else the format's
 };
 
+// The most tags a workbook holds: a sheet's rows below the header.
+constexpr int kWorkbookTagRows = 1048575;
+
 // Throws UsageError when `writing` asks for what its format cannot do: a
 // byte-order mark in a single-byte encoding, an encoding or separator for
 // a workbook.

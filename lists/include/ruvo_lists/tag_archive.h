@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "OvTagArray.h"
@@ -26,6 +27,12 @@ LoadedArchive loadTagArchiveFile(const std::string& path);
 // The same for an archive whose bytes are held already (`name` is how the
 // messages call it); `bytes` is read in place, not copied.
 LoadedArchive loadTagArchive(const std::string& name, const std::string& bytes);
+
+// The number of tags the archive at `path` says it holds, read from the
+// start of its tag array without loading the array: nothing for standard
+// input, or for a file that does not start as a tag array of a layout
+// known (loading it then says what is wrong).
+std::optional<int> storedTagCount(const std::string& path);
 
 // Stores `tags` as the whole content of `path` ("-": standard output); see
 // writeOutput. Throws DataError.
