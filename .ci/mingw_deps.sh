@@ -53,7 +53,11 @@ cp "$zlib_root/lib/libz.dll.a" "$prefix/lib/"
 cp "$zlib_root/lib/zlib1.dll" "$prefix/bin/"
 mkdir -p "$prefix/share/licenses/zlib"
 cp /usr/share/doc/libz-mingw-w64/copyright "$prefix/share/licenses/zlib/"
-echo "zlib $(dpkg-query -W -f='${Version}' libz-mingw-w64-dev) (libz-mingw-w64-dev)"
+zlib_version=$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)
+echo "Debian's package libz-mingw-w64 $zlib_version, from Debian's source" \
+  "package $(dpkg-query -W -f='${source:Package} ${source:Version}' libz-mingw-w64-dev)" \
+  >"$prefix/share/licenses/zlib/SOURCE.txt"
+echo "zlib $zlib_version (libz-mingw-w64-dev)"
 
 # fetch SOURCE_PACKAGE DEV_PACKAGE: unpacks the source package, Debian's
 # patches applied, and prints the folder it unpacked to.
@@ -123,6 +127,10 @@ licence() {
   shift 2
   mkdir -p "$prefix/share/licenses/$name"
   cp "$source/debian/copyright" "$prefix/share/licenses/$name/copyright"
+  echo "Debian's source package $(dpkg-parsechangelog -l "$source/debian/changelog" -S Source)" \
+    "$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version), Debian's patches" \
+    "applied (apt-get source), built for i686-w64-mingw32 by .ci/mingw_deps.sh" \
+    >"$prefix/share/licenses/$name/SOURCE.txt"
   for file in "$@"; do cp "$source/$file" "$prefix/share/licenses/$name/"; done
 }
 licence libzip "$libzip" LICENSE
