@@ -16,7 +16,7 @@ if(MINGW)
   set(RUVO_PACKAGE_PLATFORM "${_ruvo_package_arch} (MinGW-w64)")
   set(RUVO_PACKAGE_RULE [[
 Build your program with MinGW-w64's g++ for the same target (i686 with
-dwarf-2 exceptions and POSIX threads for win32: Debian's
+dwarf-2 exceptions and POSIX threads: Debian's
 i686-w64-mingw32-g++-posix, MSYS2's mingw32 g++), GCC 12 or later, and
 link libstdc++ and libgcc as DLLs, as g++ does by default: never
 -static-libstdc++, -static-libgcc or -static. MSVC cannot use these DLLs:
@@ -29,7 +29,8 @@ Compile your program with the DLL runtime of the same kind as the DLLs
 /MTd) and the same _ITERATOR_DEBUG_LEVEL.]])
 endif()
 configure_file(cmake/README-windows.txt.in
-               ${CMAKE_CURRENT_BINARY_DIR}/README-windows.txt @ONLY)
+               ${CMAKE_CURRENT_BINARY_DIR}/README-windows.txt @ONLY
+               NEWLINE_STYLE CRLF)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README-windows.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
