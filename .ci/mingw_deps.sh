@@ -110,7 +110,14 @@ build expat "$expat/expat" -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
 expat_pid=$!
 # libxlsxwriter: its own minizip (Debian links the system's, which has no
 # MinGW build) and its own MD5 (Debian's uses OpenSSL's; MD5 only tells
-# repeated images apart).
+# repeated images apart). It takes file names in UTF-8 and opens them by
+# their UTF-16 form, as its MSVC build does: built by MinGW as it comes,
+# it would open them in the ANSI code page, and a workbook could not be
+# written in a folder whose name that code page lacks.
+sed -i '/^#undef _WIN32$/d' "$xlsxwriter/src/packager.c" "$xlsxwriter/src/utility.c"
+sed -i 's|^    if(MSVC)$|    if(WIN32)|' "$xlsxwriter/CMakeLists.txt"
+grep -q 'if(WIN32)' "$xlsxwriter/CMakeLists.txt" ||
+  { echo "libxlsxwriter's CMakeLists.txt no longer as expected" >&2; exit 1; }
 build libxlsxwriter "$xlsxwriter" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
   -DUSE_SYSTEM_MINIZIP=OFF -DUSE_OPENSSL_MD5=OFF &
 xlsxwriter_pid=$!
