@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # The 32-bit Windows build: cross-compiles the DLLs, the tests and the tools
-# with MinGW-w64 (i686, -posix threads) and runs every test under Wine. Also
-# trades archives with a native build of archive_exchange, and checks that
-# the installed DLLs and programs find every DLL they load beside them, and
-# that a program of another standard-library ABI is refused. Last, the C++
-# benchmarks run once as 32-bit programs on small sizes (a smoke test: a
-# speed path that needs a 64-bit word or an unaligned read shows up here;
-# times are not judged).
+# with MinGW-w64 (i686, -posix threads), with workbooks (the libraries
+# .ci/mingw_deps.sh builds), and runs every test under Wine. Also trades
+# archives with a native build of archive_exchange, and checks that the
+# installed DLLs and programs find every DLL they load beside them, and that
+# a program of another standard-library ABI is refused. Then it makes the
+# release zip, build/ruvo_Tag-VERSION-win32.zip, and uses it unpacked in a
+# Wine prefix of its own: the tool reads and writes workbooks that the
+# native tool and openpyxl read back the same, and examples/consumer builds
+# against it alone. Last, two smoke runs whose times are printed, not
+# judged: the .xlsx import of 10^5 rows beside the native tool's, and the
+# C++ benchmarks as 32-bit programs on small sizes (a speed path that needs
+# a 64-bit word or an unaligned read shows up there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,12 +19,14 @@ cd "$(dirname "$0")/.."
 # Benchmark's source package (below).
 [ "${RUVO_CI_APT_DONE:-}" = 1 ] || bash .ci/apt_sources.sh
 bash .ci/apt.sh cmake g++ googletest libgtest-dev g++-mingw-w64-i686 wine \
-  wine32:i386 dpkg-dev libcereal-dev
+  wine32:i386 dpkg-dev libcereal-dev libz-mingw-w64-dev libzip-dev \
+  libexpat1-dev libxlsxwriter-dev zlib1g-dev python3-openpyxl
 
 toolchain=$PWD/cmake/mingw-w64-i686.cmake
 root=$(realpath -m "${RUVO_WINDOWS_BUILD_ROOT:-build}")
 build=$root/windows
 deps=$root/windows-deps
+workbook_deps=$root/windows-workbook-deps
 peer=$root/windows-peer
 bench_deps=$root/windows-bench-deps
 bench=$root/windows-bench
@@ -36,12 +43,19 @@ googletest() {
   cmake --install "$deps/build" >/dev/null
 }
 
-# The native side of the archive exchange.
+# zlib, libzip, expat and libxlsxwriter for the target.
+workbook_libraries() {
+  bash .ci/mingw_deps.sh "$workbook_deps"
+}
+
+# The native side of the archive exchange, and the native tool that reads
+# what the Windows tool writes.
 native_peer() {
   cmake -S . -B "$peer" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DRUVO_BUILD_EXAMPLES=OFF -DRUVO_BUILD_TOOLS=OFF \
-    -DRUVO_BUILD_BENCHMARKS=OFF >/dev/null
-  cmake --build "$peer" -j "$jobs" --target archive_exchange >/dev/null
+    -DRUVO_BUILD_EXAMPLES=OFF -DRUVO_WORKBOOKS=ON \
+    -DRUVO_BUILD_BENCHMARKS=OFF -DRUVO_BUILD_PYTHON=OFF >/dev/null
+  cmake --build "$peer" -j "$jobs" --target archive_exchange ruvo_tagtool \
+    >/dev/null
 }
 
 # Google Benchmark for the target, from Debian's source package (Debian
@@ -76,17 +90,27 @@ export WINEPREFIX WINEDEBUG=-all
 # Wine reads the arguments it is given and the names of files on the disk
 # in the locale's character set: UTF-8, as the tests' non-ASCII names are.
 export LC_ALL=C.UTF-8
-trap 'wineserver -k || true; wineserver -w || true; rm -rf "$WINEPREFIX"' EXIT
+# A second one, fresh, for the unpacked release zip and nothing else.
+package_wine=$(mktemp -d /tmp/ruvo-wine-package.XXXXXX)
+package_unpacked=$(mktemp -d /tmp/ruvo-package.XXXXXX)
+trap 'for p in "$WINEPREFIX" "$package_wine"; do
+        WINEPREFIX=$p wineserver -k || true; WINEPREFIX=$p wineserver -w || true
+      done; rm -rf "$WINEPREFIX" "$package_wine" "$package_unpacked"' EXIT
 wine_prefix() {
   wineserver -p </dev/null >/dev/null 2>&1
   wineboot -i </dev/null >/dev/null 2>&1
+}
+package_prefix() {
+  WINEPREFIX=$package_wine wineserver -p </dev/null >/dev/null 2>&1
+  WINEPREFIX=$package_wine wineboot -i </dev/null >/dev/null 2>&1
 }
 
 # The builds above are each mostly one or two long compiles, and Wine's
 # start mostly waits: they run side by side. `joined NAME` waits for one,
 # and fails the script, with its output, if it failed.
 declare -A side_pid
-for name in googletest native_peer benchmark wine_prefix; do
+for name in googletest workbook_libraries native_peer benchmark wine_prefix \
+            package_prefix; do
   "$name" </dev/null >"$root/windows-$name.log" 2>&1 &
   side_pid[$name]=$!
 done
@@ -96,8 +120,10 @@ joined() {
 }
 
 joined googletest
+joined workbook_libraries
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_FIND_ROOT_PATH="$deps" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_FIND_ROOT_PATH="$deps;$workbook_deps" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUVO_WORKBOOKS=ON \
   -DCMAKE_REQUIRE_FIND_PACKAGE_GTest=ON \
   -DRUVO_WARNINGS_AS_ERRORS=ON -DRUVO_BUILD_BENCHMARKS=OFF \
   -DRUVO_EXCHANGE_PEER="$peer/tests/platform/archive_exchange" \
@@ -110,10 +136,6 @@ joined wine_prefix
 export RUVO_WINE_AGAIN_LOG=$root/windows-wine-again.log
 : >"$RUVO_WINE_AGAIN_LOG"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --no-tests=error --timeout 600
-if [ -s "$RUVO_WINE_AGAIN_LOG" ]; then
-  echo "Wine itself died $(wc -l <"$RUVO_WINE_AGAIN_LOG") time(s); each program ran once more:"
-  cat "$RUVO_WINE_AGAIN_LOG"
-fi
 
 # Installed, every DLL a module loads is beside it or part of Windows.
 install=$build/install
@@ -161,6 +183,134 @@ if out=$($cxx -std=c++17 -O2 -D_GLIBCXX_USE_CXX11_ABI=0 -I"$blind/ruvo_Tag" \
 fi
 echo "old-ABI programs refused: when compiling and when linking"
 
+# The release zip, made by cpack from this build and left in the build root.
+rm -rf "$build/cpack"
+cpack --config "$build/CPackConfig.cmake" -B "$build/cpack" >/dev/null
+zip=$(find "$build/cpack" -maxdepth 1 -name 'ruvo_Tag-*-win32.zip' -print -quit)
+[ -n "$zip" ] || { echo "cpack made no ruvo_Tag-*-win32.zip" >&2; exit 1; }
+mv "$zip" "$root/"
+zip=$root/$(basename "$zip")
+rm -rf "$build/cpack"
+echo "package: $zip ($(du -k "$zip" | cut -f1) KiB)"
+
+# Unpacked where nothing else is: in the fresh Wine prefix's C: drive, whose
+# programs find DLLs only beside them and in Windows' own folders.
+package_drive=$package_wine/drive_c
+name=$(basename "$zip" .zip)
+(cd "$package_unpacked" && cmake -E tar xf "$zip")
+[ "$(ls "$package_unpacked")" = "$name" ] ||
+  { echo "$zip does not hold one folder $name" >&2; exit 1; }
+joined package_prefix
+mv "$package_unpacked/$name" "$package_drive/"
+package=$package_drive/$name
+missing=0
+for file in README-windows.txt bin/ruvo_Tag.dll bin/ruvo_RTArchive.dll \
+    lib/libruvo_Tag.dll.a lib/libruvo_RTArchive.dll.a bin/ruvo_tagtool.exe \
+    bin/libzip.dll bin/libexpat-1.dll bin/libxlsxwriter.dll bin/zlib1.dll \
+    bin/libstdc++-6.dll bin/libgcc_s_dw2-1.dll bin/libwinpthread-1.dll \
+    include/ruvo_Tag/OvTagArray.h include/ruvo_Tag/OvRTArchive.h \
+    lib/cmake/ruvo_Tag/ruvo_TagConfig.cmake \
+    lib/cmake/ruvo_Tag/ruvo_TagConfigVersion.cmake \
+    licenses/zlib/copyright licenses/libzip/LICENSE licenses/expat/COPYING \
+    licenses/libxlsxwriter/License.txt \
+    licenses/mingw-w64-runtime/gcc-mingw-w64-base-copyright \
+    licenses/mingw-w64-runtime/common-licenses-GPL-3 \
+    licenses/mingw-w64-runtime/mingw-w64-common-copyright; do
+  [ -e "$package/$file" ] || { echo "$name lacks $file"; missing=1; }
+done
+[ "$missing" = 0 ]
+echo "package holds: $(cd "$package" && find . -type f | sed 's|^\./||' |
+  grep -v '^include/' | sort | tr '\n' ' ')"
+
+# package_wine PROGRAM ARGS...: a program of the package, run in its prefix.
+package_wine() {
+  WINEPREFIX=$package_wine WINEPATH= .ci/wine_again.sh "$@"
+}
+native=$peer/tools/ruvo_tagtool
+tool="$package/bin/ruvo_tagtool.exe"
+work=$package_drive/work
+mkdir -p "$work"
+cp tests/workbooks/data/libreoffice.xlsx tests/tool/data/lists/roundtrip.csv \
+  "$work/"
+columns=(--columns Tag,Description,EngUnits)
+# An .xlsx from LibreOffice imports as the native tool imports it: archives
+# are the same bytes on every host.
+package_wine "$tool" import 'C:\work\libreoffice.xlsx' "${columns[@]}" \
+  -o 'C:\work\windows.tags'
+"$native" import "$work/libreoffice.xlsx" "${columns[@]}" -o "$work/linux.tags"
+cmp "$work/windows.tags" "$work/linux.tags"
+# An .xlsx the package's tool exports from an archive reads back natively
+# as that archive, and openpyxl finds in it the cells of the native tool's
+# export of the same archive.
+"$native" import "$work/roundtrip.csv" -o "$work/roundtrip.tags"
+package_wine "$tool" export 'C:\work\roundtrip.tags' -o 'C:\work\windows.xlsx'
+"$native" export "$work/roundtrip.tags" -o "$work/linux.xlsx"
+"$native" import "$work/windows.xlsx" -o "$work/back.tags"
+cmp "$work/back.tags" "$work/roundtrip.tags"
+# Debian's own Python, which has Debian's openpyxl, before any other on the
+# PATH.
+/usr/bin/python3 - "$work/windows.xlsx" "$work/linux.xlsx" <<'PY'
+import sys
+import openpyxl
+
+def cells(path):
+    sheet = openpyxl.load_workbook(path, read_only=True).worksheets[0]
+    return [[cell.value for cell in row] for row in sheet.iter_rows()]
+
+windows, linux = (cells(path) for path in sys.argv[1:])
+if windows != linux:
+    sys.exit(f"openpyxl reads other cells in the Windows tool's workbook:\n"
+             f"{windows}\n{linux}")
+print(f"openpyxl reads the same {len(windows)} rows of cells in the"
+      " workbooks of both tools")
+PY
+echo "the package's tool: .xlsx imported and exported as the native tool does"
+
+# examples/consumer, built with MinGW against the unpacked package alone
+# (the toolchain file searches only its roots: the folder is one too) and
+# run from it, its DLLs found on PATH.
+consumer=$build/consumer
+rm -rf "$consumer"
+cmake -S examples/consumer -B "$consumer" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_PREFIX_PATH="$package" -DCMAKE_FIND_ROOT_PATH="$package" \
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+grep -qx "ruvo_Tag_DIR:PATH=$package/lib/cmake/ruvo_Tag" "$consumer/CMakeCache.txt" ||
+  { grep ruvo_Tag_DIR "$consumer/CMakeCache.txt" >&2; echo "consumer found another ruvo_Tag" >&2; exit 1; }
+cmake --build "$consumer" -j "$jobs" >/dev/null
+cp "$consumer/consumer.exe" "$consumer/tags_only.exe" "$work/"
+for program in consumer tags_only; do
+  WINEPREFIX=$package_wine WINEPATH="C:\\$name\\bin" .ci/wine_again.sh \
+    "$work/$program.exe" >/dev/null ||
+    { echo "examples/consumer's $program failed against the package" >&2; exit 1; }
+done
+echo "examples/consumer: built against the unpacked package alone, and ran"
+
+# Smoke figure, not judged: the .xlsx import of 10^5 rows by the package's
+# tool under Wine (Wine's start included) and by the native tool.
+/usr/bin/python3 - "$work/big.csv" <<'PY'
+import sys
+with open(sys.argv[1], "w", encoding="utf-8", newline="") as out:
+    out.write("Model name,DCS name,Units\r\n")
+    for i in range(100000):
+        out.write(f"unit{i % 97}.feed.flow{i},FIC-{i:06d}.PV,m3/h\r\n")
+PY
+"$native" import "$work/big.csv" -o "$work/big.tags"
+"$native" export "$work/big.tags" -o "$work/big.xlsx"
+seconds() {
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+}
+linux_s=$(seconds "$native" import "$work/big.xlsx" -o "$work/big_linux.tags")
+windows_s=$(seconds package_wine "$tool" import 'C:\work\big.xlsx' \
+  -o 'C:\work\big_windows.tags')
+cmp "$work/big_windows.tags" "$work/big_linux.tags"
+printf 'import of 100000 rows from .xlsx: native %.2f s, Windows tool under Wine %.2f s (%.1fx; a smoke figure, not judged)\n' \
+  "$linux_s" "$windows_s" \
+  "$(awk -v a="$linux_s" -v b="$windows_s" 'BEGIN { print b / a }')"
+
 # The benchmarks alone in a Release build, with Google Benchmark and cereal
 # as built above.
 joined benchmark
@@ -173,3 +323,9 @@ cmake --build "$bench" -j "$jobs" --target ruvo_benchmarks >/dev/null
 RUVO_BENCH_TAGS=20000 python3 benchmarks/compare.py \
   --emulator .ci/wine_again.sh "$bench/bin/ruvo_benchmarks.exe" --repetitions 1 \
   --report-only --benchmark_min_time=0.01
+
+# Wine's own deaths, and the runs made again for them.
+if [ -s "$RUVO_WINE_AGAIN_LOG" ]; then
+  echo "Wine itself died $(wc -l <"$RUVO_WINE_AGAIN_LOG") time(s); each program ran once more:"
+  cat "$RUVO_WINE_AGAIN_LOG"
+fi

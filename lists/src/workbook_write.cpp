@@ -1,18 +1,17 @@
 // writeWorkbook with libxlsxwriter. Its version in Debian writes only to a
 // named file, so the workbook is made in a private temporary file (only this
 // user may open it) and copied to the stream; the file is always removed.
-#include <stdlib.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
 
+#include "ruvo_fileio/path.h"
+#include "ruvo_fileio/temporary_file.h"
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/tag_texts.h"
 #include "ruvo_lists/text_encoding.h"
@@ -25,28 +24,19 @@ namespace {
 
 const char kWhat[] = "workbook";
 
-// A new empty file of this user's alone, removed when this goes.
+// A new empty file of this user's alone, removed when this goes. Its name
+// is UTF-8, as libxlsxwriter takes names (on Windows too, as it is built
+// there), so that a temporary folder of any name will do.
 class TemporaryFile {
  public:
-  TemporaryFile() {
-    std::error_code error;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    if (error) folder = "/tmp";
-    std::string pattern = (folder / "ruvo_workbook.XXXXXX").string();
-    const int descriptor = mkstemp(pattern.data());
-    if (descriptor < 0)
-      throw DataError(kWhat, "cannot make a temporary file in " +
-                                 folder.string() + " to write it in");
-    close(descriptor);
-    m_path = pattern;
+  TemporaryFile() try : m_file("ruvo_workbook") {
+  } catch (const std::system_error& error) {
+    throw DataError(kWhat, error.what());
   }
-  ~TemporaryFile() { std::remove(m_path.c_str()); }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  const std::string& path() const { return m_path; }
+  const std::string& path() const { return m_file.name(); }
 
  private:
-  std::string m_path;
+  ruvo_fileio::TemporaryFile m_file;
 };
 
 struct WorkbookCloser {
@@ -120,7 +110,7 @@ void writeWorkbook(std::ostream& out, OvTagArray& tags) {
     check(closed, "write the workbook");
   }
 
-  std::ifstream in(file.path(), std::ios::binary);
+  std::ifstream in(ruvo_fileio::pathOf(file.path()), std::ios::binary);
   if (!in) throw DataError(kWhat, "cannot read back the workbook written");
   out << in.rdbuf();
   if (!out) throw DataError(kWhat, "cannot write the workbook");
