@@ -101,6 +101,37 @@ std::string reprOf(OvTagArray& tags) {
   return text;
 }
 
+// A table of the first tags for notebooks, its texts escaped, shortened as
+// the repr is.
+py::str htmlOf(OvTagArray& tags) {
+  constexpr int kShown = 10;
+  py::object escape = py::module_::import("html").attr("escape");
+  const int count = tags.GetTagCount();
+  // Pieces joined as str: a text may hold surrogates (bytes not UTF-8).
+  py::list parts;
+  parts.append(
+      "<table><thead><tr><th></th><th>model_name</th><th>dcs_name</th>"
+      "<th>units</th></tr></thead><tbody>");
+  for (int i = 0; i < count && i < kShown; ++i) {
+    parts.append("<tr><th>" + std::to_string(i) + "</th>");
+    for (const py::handle& field : tagRecord(tags[i])) {
+      parts.append("<td>");
+      // Bytes that are not UTF-8 shown as \xe9, as a notebook cannot send
+      // a surrogate.
+      parts.append(escape(field.attr("encode")("utf-8", "surrogateescape")
+                              .attr("decode")("utf-8", "backslashreplace")));
+      parts.append("</td>");
+    }
+    parts.append("</tr>");
+  }
+  parts.append("</tbody></table><p>TagArray of " + std::to_string(count) +
+               (count == 1 ? " tag" : " tags") +
+               (count > kShown ? ", " + std::to_string(kShown) + " shown"
+                               : std::string()) +
+               "</p>");
+  return py::str("").attr("join")(parts);
+}
+
 // Iterates over the block the array held when iteration began.
 struct BlockIterator {
   OvTagArray block;
@@ -191,6 +222,7 @@ index rules; ``tags[i] = tag_or_tuple`` sets its texts.
       py::is_operator());
   cls.attr("__hash__") = py::none();
   cls.def("__repr__", &reprOf);
+  cls.def("_repr_html_", &htmlOf);
 
   cls.def(
       "share", [](OvTagArray& self) { return OvTagArray(self); },

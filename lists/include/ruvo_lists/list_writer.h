@@ -26,6 +26,11 @@ struct ListWriting {
   std::optional<char> delimiter;         // else the format's
 };
 
+// Throws UsageError when the name `path` ends in the suffix of a workbook
+// that cannot be written (.ods, .xls, .xlsm, ...), whatever the format: a
+// list is written as .xlsx, .csv, .tsv or .txt.
+void checkWritableListName(const std::string& path);
+
 // Throws UsageError when `writing` asks for what its format cannot do: a
 // byte-order mark in a single-byte encoding, an encoding or separator for
 // a workbook.
