@@ -144,6 +144,12 @@ def write_list(tags: "TagArray", target: Union[Path, BinaryIO], *,
     if not isinstance(tags, _ruvo_tag.TagArray):
         raise TypeError("write_list() writes a TagArray, not "
                         f"{type(tags).__name__}")
+    for name, value in (("format", format), ("encoding", encoding),
+                        ("delimiter", delimiter)):
+        if value is not None and not isinstance(value, str):
+            raise TypeError(f"{name} is a str, not {type(value).__name__}")
+    if encoding is None:
+        raise TypeError("encoding is a str, not NoneType")
     if isinstance(target, _PATH_TYPES):
         _ruvo_tag._write_list_path(tags, os.fsencode(target), format,
                                    encoding, bool(bom), delimiter)

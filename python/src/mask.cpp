@@ -423,7 +423,9 @@ std::vector<int> chosenFrom(py::handle where, int count) {
       chosen.push_back(static_cast<int>(start + k * step));
     return chosen;
   }
-  if (PyLong_Check(where.ptr()) && !PyBool_Check(where.ptr())) {
+  // An int, or a numpy integer scalar (no sequence, unlike an array).
+  if (PyIndex_Check(where.ptr()) && !PyBool_Check(where.ptr()) &&
+      !PySequence_Check(where.ptr())) {
     py::list one;
     one.append(where);
     return positionsOf(one, count);

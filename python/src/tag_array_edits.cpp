@@ -180,7 +180,14 @@ TagRef popItem(OvTagArray& self, const py::object& index) {
   return popped;
 }
 
-void sortTags(OvTagArray& self, const py::object& key, bool reverse) {
+void sortTags(OvTagArray& self, const py::object& key,
+              const py::object& reverse) {
+  if (!PyBool_Check(reverse.ptr()) && !PyLong_Check(reverse.ptr()))
+    throw py::type_error("sort(): reverse is a bool, not " +
+                         std::string(Py_TYPE(reverse.ptr())->tp_name));
+  if (!key.is_none() && !PyCallable_Check(key.ptr()))
+    throw py::type_error("sort(): key is a function of a Tag, not " +
+                         std::string(Py_TYPE(key.ptr())->tp_name));
   OvTagArray old(self);  // what is sorted, whatever the key does to self
   const int count = old.GetTagCount();
   py::list keys;
@@ -304,7 +311,7 @@ void defineListHabits(py::class_<OvTagArray>& cls) {
           "``del tags[i]``, ``del tags[a:b:c]``: the other tags go to a new "
           "block (O(n)).");
   cls.def("sort", &sortTags, py::kw_only(), py::arg("key") = py::none(),
-          py::arg("reverse") = false,
+          py::arg("reverse") = py::bool_(false),
           "Sorts the tags, stably, by ``key(tag)`` (by default their "
           "``(model_name, dcs_name, units)``), into a new block (O(n log n)); "
           "arrays and views that shared the old block keep it.");

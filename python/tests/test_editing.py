@@ -92,6 +92,10 @@ def test_a_wrong_item_changes_nothing():
         assert tags.shares_with(sharer) and names(tags) == "ab"
     with pytest.raises(TypeError, match="int position"):
         tags.insert("0", Tag())
+    with pytest.raises(TypeError, match="reverse is a bool, not str"):
+        tags.sort(reverse="yes")
+    with pytest.raises(TypeError, match="key is a function"):
+        tags.sort(key="units")
 
 
 def test_plus_and_sorted():
@@ -164,6 +168,7 @@ def test_set_texts_with_numpy_and_pandas(plant):
     assert plant.set_texts(np.flatnonzero(np.array(units(plant)) == "degC"),
                            model_name="hot") == 2
     assert plant.set_texts(3, units="t/h") == 1
+    assert plant.set_texts(np.int64(-1), units="t/h") == 0  # tag 3 again
     pd = pytest.importorskip("pandas")
     frame = plant.to_dataframe()
     # Built on a sorted frame: aligned by its labels, as tags[mask] is.

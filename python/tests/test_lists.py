@@ -219,6 +219,15 @@ def test_write_options_a_list_cannot_have_are_value_errors():
                             encoding="cp1252", bom=True)
     with pytest.raises(TypeError, match="writes a TagArray"):
         ruvo_tag.write_list(DCS, io.BytesIO())
+    for options in ({"encoding": 5}, {"delimiter": b";"}, {"format": None,
+                                                           "encoding": None}):
+        with pytest.raises(TypeError, match="is a str, not"):
+            ruvo_tag.write_list(ruvo_tag.TagArray(DCS), io.BytesIO(),
+                                **options)
+    with pytest.raises(TypeError, match="skip_rows is an int, not float"):
+        ruvo_tag.read_list(io.BytesIO(b""), skip_rows=1.0)
+    with pytest.raises(TypeError, match="sheet is a str"):
+        ruvo_tag.lint(ruvo_tag.TagArray(), sheet=1)
 
 
 def test_mypy_checks_callers_of_the_list_functions(tmp_path):
