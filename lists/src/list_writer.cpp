@@ -40,6 +40,20 @@ void makeListable(const std::string& name, OvTagArray& tags, Encoding from) {
   }
 }
 
+void checkWritableListName(const std::string& path) {
+  // Spreadsheet files of other kinds: a list written under such a name
+  // would be CSV that neither a spreadsheet nor import takes for what the
+  // name says.
+  static const char* const kUnwritable[] = {".xls",  ".xlsm", ".xlsb",   ".xlt",
+                                            ".xltx", ".xltm", ".xlam",   ".ods",
+                                            ".ots",  ".fods", ".numbers"};
+  for (const char* suffix : kUnwritable)
+    if (hasSuffix(path, suffix))
+      throw UsageError("cannot write \"" + path + "\": a list is written as " +
+                       ".xlsx, .csv, .tsv or .txt, not as " + suffix +
+                       " (a workbook: .xlsx)");
+}
+
 void checkListWriting(const ListWriting& writing) {
   if (writing.format == ListFormat::kXlsx) {
     if (writing.encoding != Encoding::kUtf8 || writing.bom)

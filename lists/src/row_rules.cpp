@@ -21,6 +21,9 @@ constexpr std::size_t kHeaderSearch = 20;
 // (compared in lower case) and how messages speak of it.
 const char* const kHeaderNames[3] = {"model name", "dcs name", "units"};
 const char* const kShownNames[3] = {"Model name", "DCS name", "Units"};
+// The same columns as a pandas frame of the tags names them (Python's
+// to_dataframe), so that a frame's CSV reads as the list's.
+const char* const kFrameNames[3] = {"model_name", "dcs_name", "units"};
 
 const Field kEmptyCell{"", 0, false};
 
@@ -128,7 +131,8 @@ HeaderColumns resolveHeader(const std::vector<Field>& cells,
   for (std::size_t k = 0; k < 3; ++k) {
     const std::string wanted = byName ? kHeaderNames[k] : lowercase(spec[k]);
     for (std::size_t i = 0; i < names.size(); ++i) {
-      if (names[i] != wanted) continue;
+      if (names[i] != wanted && !(byName && names[i] == kFrameNames[k]))
+        continue;
       if (found[k] != kNone) {
         result.problem =
             twice(byName ? kShownNames[k] : spec[k], found[k], i, unit);

@@ -16,18 +16,18 @@ from ._errors import ArchiveError
 from ._ruvo_tag import Tag, TagArray, __version__
 from ._io import dumps, load, loads, save
 from ._lists import ListError, read_list, write_list
-from ._review import (Change, Changes, DiffSummary, Finding, Findings,
-                      RepeatedKey, diff, lint)
+from ._review import (LINT_KINDS, Change, Changes, DiffSummary, Finding,
+                      Findings, MergeResult, RepeatedKey, diff, lint, merge)
 
 # Shown, and pickled, as ruvo_tag.<name>, where users find them.
 for _name in ("ArchiveError", "dumps", "load", "loads", "save",
               "ListError", "read_list", "write_list", "Change", "Changes",
               "DiffSummary", "Finding", "Findings", "RepeatedKey", "diff",
-              "lint"):
+              "lint", "MergeResult", "merge"):
     globals()[_name].__module__ = __name__
 del _name
 
 __all__ = ["ArchiveError", "Change", "Changes", "DiffSummary", "Finding",
-           "Findings", "ListError", "RepeatedKey", "Tag", "TagArray", "diff",
-           "dumps", "lint", "load", "loads", "read_list", "save",
-           "write_list"]
+           "Findings", "LINT_KINDS", "ListError", "MergeResult", "RepeatedKey",
+           "Tag", "TagArray", "diff", "dumps", "lint", "load", "loads",
+           "merge", "read_list", "save", "write_list"]

@@ -5,6 +5,7 @@ from __future__ import annotations
 import io
 import os
 import stat
+import warnings
 from typing import BinaryIO, Union
 
 from . import _ruvo_tag
@@ -14,6 +15,8 @@ from ._ruvo_tag import TagArray
 Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
 _PATH_TYPES = (str, bytes, os.PathLike)
+# Names that say "list": an archive saved under one is most likely a slip.
+_LIST_SUFFIXES = (".csv", ".tsv", ".txt", ".xlsx")
 
 
 def _check_tags(tags: object, caller: str) -> TagArray:
@@ -79,7 +82,9 @@ def save(tags: TagArray, target: Union[Path, BinaryIO]) -> None:
 
     A path is replaced only once the new archive is complete and on disk,
     so a failure keeps the old file; an existing file keeps its mode, a new
-    one follows the umask. A file object is written at its current position
+    one follows the umask. A name ending in .csv, .tsv, .txt or .xlsx
+    gets an archive all the same, with a UserWarning (write_list writes
+    lists). A file object is written at its current position
     and left open. Raises ValueError (writing nothing) for a text longer
     than 1023 bytes or a NUL in the path, FileNotFoundError when the folder
     does not exist or the path is empty, and OSError for other failures of
@@ -87,6 +92,11 @@ def save(tags: TagArray, target: Union[Path, BinaryIO]) -> None:
     """
     _check_tags(tags, "save")
     if isinstance(target, _PATH_TYPES):
+        name = os.fsdecode(target)
+        if name.lower().endswith(_LIST_SUFFIXES):
+            warnings.warn(f"save() writes a tag archive, whatever the name; "
+                          f"{name!r} is named as a list, which "
+                          f"write_list() writes", UserWarning, stacklevel=2)
         _ruvo_tag._save_path(tags, os.fsencode(target))
         return
     write = getattr(target, "write", None)

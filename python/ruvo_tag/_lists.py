@@ -5,7 +5,8 @@ from __future__ import annotations
 
 import io
 import os
-from typing import TYPE_CHECKING, BinaryIO, Optional, Sequence, Union
+from typing import (TYPE_CHECKING, Any, BinaryIO, List, Optional, Sequence,
+                    Tuple, Union)
 
 # The extension imports this module as it starts (for ListError), so the
 # extension itself is imported only once the functions run.
@@ -36,12 +37,35 @@ class ListError(ValueError):
         self.line = line
         self.column = column
 
-    def __reduce__(self):  # type: ignore[override]
+    def __reduce__(self) -> Tuple[Any, ...]:
         return (type(self),
                 (str(self), self.filename, self.line, self.column))
 
 
-def _columns(columns: Optional[Columns]) -> list:
+_Reading = Tuple[Optional[str], Optional[str], Optional[str], List[str], bool,
+                 int, Optional[str]]
+
+
+def _reading(format: Optional[str], encoding: Optional[str],
+             delimiter: Optional[str], columns: Optional[Columns],
+             header: bool, skip_rows: int, sheet: Optional[str]) -> _Reading:
+    """The list options as the C++ half takes them, checked as far as
+    Python can check them."""
+    if isinstance(skip_rows, bool) or not isinstance(skip_rows, int):
+        raise TypeError("skip_rows is an int, not "
+                        f"{type(skip_rows).__name__}")
+    if skip_rows < 0:
+        raise ValueError(f"skip_rows is 0 or more, not {skip_rows}")
+    for name, value in (("format", format), ("encoding", encoding),
+                        ("delimiter", delimiter), ("sheet", sheet)):
+        if value is not None and not isinstance(value, str):
+            raise TypeError(f"{name} is a str or None, not "
+                            f"{type(value).__name__}")
+    return (format, encoding, delimiter, _columns(columns), bool(header),
+            skip_rows, sheet)
+
+
+def _columns(columns: Optional[Columns]) -> List[str]:
     if columns is None:
         return []
     if isinstance(columns, str):
@@ -51,7 +75,7 @@ def _columns(columns: Optional[Columns]) -> list:
     if len(entries) != 3:
         raise ValueError("columns names three columns (model name, DCS name, "
                          f"units), not {len(entries)}")
-    out = []
+    out: List[str] = []
     for entry in entries:
         if isinstance(entry, bool) or not isinstance(entry, (str, int)):
             raise TypeError("a column is a header name, a number from 1 or "
@@ -79,10 +103,8 @@ def read_list(source: Union[Path, BinaryIO], *, format: Optional[str] = None,
     bad options, OSError when the file cannot be read.
     """
     from . import _ruvo_tag
-    if isinstance(skip_rows, bool) or not isinstance(skip_rows, int):
-        raise TypeError("skip_rows is an int")
-    if skip_rows < 0:
-        raise ValueError(f"skip_rows is 0 or more, not {skip_rows}")
+    reading = _reading(format, encoding, delimiter, columns, header,
+                       skip_rows, sheet)
     filename: Optional[str] = None
     if isinstance(source, _PATH_TYPES):
         filename = os.fsdecode(source)
@@ -101,9 +123,7 @@ def read_list(source: Union[Path, BinaryIO], *, format: Optional[str] = None,
         data = bytes(data)
         given = getattr(source, "name", None)
         name = given if isinstance(given, str) else "list"
-    return _ruvo_tag._read_list(data, name, filename, format, encoding,
-                                delimiter, _columns(columns), bool(header),
-                                skip_rows, sheet)
+    return _ruvo_tag._read_list(data, name, filename, reading)
 
 
 def write_list(tags: "TagArray", target: Union[Path, BinaryIO], *,
@@ -124,6 +144,12 @@ def write_list(tags: "TagArray", target: Union[Path, BinaryIO], *,
     if not isinstance(tags, _ruvo_tag.TagArray):
         raise TypeError("write_list() writes a TagArray, not "
                         f"{type(tags).__name__}")
+    for name, value in (("format", format), ("encoding", encoding),
+                        ("delimiter", delimiter)):
+        if value is not None and not isinstance(value, str):
+            raise TypeError(f"{name} is a str, not {type(value).__name__}")
+    if encoding is None:
+        raise TypeError("encoding is a str, not NoneType")
     if isinstance(target, _PATH_TYPES):
         _ruvo_tag._write_list_path(tags, os.fsencode(target), format,
                                    encoding, bool(bom), delimiter)

@@ -84,7 +84,16 @@ void loadFrom(const char* data, std::size_t size, LoadOutcome& outcome) {
 // What a load found, as Python sees it.
 OvTagArray& loaded(LoadOutcome& outcome) {
   if (outcome.outOfMemory) throw std::bad_alloc();
-  if (!outcome.loaded) raiseArchiveError(outcome.error, outcome.offset);
+  // Refused at its first byte, it is no archive at all: most likely a list
+  // given to the wrong function.
+  if (!outcome.loaded)
+    raiseArchiveError(outcome.offset == 0
+                          ? outcome.error +
+                                "; if it is a tag list (CSV, tab-separated "
+                                "text, .xlsx, .ods), ruvo_tag.read_list() "
+                                "reads it"
+                          : outcome.error,
+                      outcome.offset);
   return outcome.tags;
 }
 

@@ -13,71 +13,69 @@
 
 #include "OvTagArray.h"
 #include "bindings.h"
+#include "keywords.h"
+#include "lists.h"
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/files.h"
 #include "ruvo_lists/list_writer.h"
 #include "ruvo_lists/tag_list.h"
+#include "ruvo_lists/tag_source.h"
 #include "ruvo_lists/text_encoding.h"
 
 namespace py = pybind11;
 
 namespace ruvo_python {
 
-namespace {
-
 // ruvo_tag.ListError, defined in Python (ruvo_tag/_lists.py); held for the
 // life of the process, as an exception class outlives every module state.
 PyObject* listErrorClass = nullptr;
 
-// A refusal as ListError(message, filename, line, column): `filename` is
-// None for a list read from memory, `line` and `column` None when unknown.
-[[noreturn]] void raiseListError(const ruvo_lists::DataError& error,
-                                 const std::optional<std::string>& filename) {
+void raiseListError(const ruvo_lists::DataError& error,
+                    const py::object& filename) {
   auto orNone = [](std::size_t value) -> py::object {
     return value ? py::object(py::int_(value)) : py::object(py::none());
   };
-  py::object file = filename ? py::object(py::str(*filename)) : py::none();
   py::object exception = py::reinterpret_borrow<py::object>(listErrorClass)(
-      py::str(error.what()), file, orNone(error.place().line),
-      orNone(error.place().column));
+      py::str(inPythonTerms(error.what())), filename,
+      orNone(error.place().line), orNone(error.place().column));
   PyErr_SetObject(listErrorClass, exception.ptr());
   throw py::error_already_set();
 }
 
-// A usage error of the tool, as a bad argument of the function: its
-// options go by their keyword names.
-std::string withKeywords(std::string message) {
-  static const std::pair<const char*, const char*> kNames[] = {
-      {"--skip-rows", "skip_rows"},
-      {"--no-header", "header=False"},
-      {"--delimiter", "delimiter"},
-      {"--columns", "columns"},
-      {"--encoding", "encoding"},
-      {"--format", "format"},
-      {"--bom", "bom"}};
-  for (const auto& [option, keyword] : kNames)
-    for (std::size_t at = message.find(option); at != std::string::npos;
-         at = message.find(option, at))
-      message.replace(at, std::strlen(option), keyword);
-  return message;
+py::object fileNameOf(const std::string& path) {
+  PyObject* name = PyUnicode_DecodeFSDefaultAndSize(
+      path.data(), static_cast<Py_ssize_t>(path.size()));
+  if (!name) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(name);
 }
 
-// A refusal of the list library, as ListError or ValueError.
-template <typename Work>
-auto checked(Work work, const std::optional<std::string>& filename) {
-  try {
-    return work();
-  } catch (const ruvo_lists::UsageError& error) {
-    throw py::value_error(withKeywords(error.what()));
-  } catch (const ruvo_lists::DataError& error) {
-    raiseListError(error, filename);
-  }
+ruvo_lists::ListOptions listOptionsFrom(const py::tuple& reading) {
+  if (reading.size() != 7) throw py::value_error("list options are 7 values");
+  ruvo_lists::ListOptions options;
+  if (!reading[0].is_none())
+    options.format =
+        ruvo_lists::listFormatNamed(reading[0].cast<std::string>());
+  if (!reading[1].is_none())
+    options.encoding =
+        ruvo_lists::encodingNamed(reading[1].cast<std::string>());
+  if (!reading[2].is_none())
+    options.delimiter =
+        ruvo_lists::delimiterNamed(reading[2].cast<std::string>());
+  options.columns = reading[3].cast<std::vector<std::string>>();
+  options.header = reading[4].cast<bool>();
+  options.skipRows = reading[5].cast<std::size_t>();
+  if (!reading[6].is_none()) options.sheet = reading[6].cast<std::string>();
+  ruvo_lists::checkListOptions(options);
+  return options;
 }
+
+namespace {
 
 ruvo_lists::ListWriting listWriting(
     const std::optional<std::string>& format, const std::string& target,
     const std::string& encoding, bool bom,
     const std::optional<std::string>& delimiter) {
+  if (!target.empty()) ruvo_lists::checkWritableListName(target);
   ruvo_lists::ListWriting writing;
   writing.format = format ? ruvo_lists::listFormatNamed(*format, true)
                           : ruvo_lists::writtenFormatFor(target);
@@ -89,30 +87,14 @@ ruvo_lists::ListWriting listWriting(
 }
 
 OvTagArray readList(const py::bytes& data, const std::string& name,
-                    const std::optional<std::string>& filename,
-                    const std::optional<std::string>& format,
-                    const std::optional<std::string>& encoding,
-                    const std::optional<std::string>& delimiter,
-                    const std::vector<std::string>& columns, bool header,
-                    std::size_t skipRows,
-                    const std::optional<std::string>& sheet) {
+                    const py::object& filename, const py::tuple& reading) {
   return checked(
       [&] {
-        ruvo_lists::ListOptions options;
-        options.format = ruvo_lists::listFormatNamed(
-            format ? *format
-                   : (ruvo_lists::listFormatFor(name) ==
-                              ruvo_lists::ListFormat::kCsv
-                          ? "csv"
-                          : "tsv"));
-        if (encoding) options.encoding = ruvo_lists::encodingNamed(*encoding);
-        if (delimiter)
-          options.delimiter = ruvo_lists::delimiterNamed(*delimiter);
-        options.columns = columns;
-        options.header = header;
-        options.skipRows = skipRows;
-        if (sheet) options.sheet = *sheet;
-        ruvo_lists::checkListOptions(options);
+        ruvo_lists::ListOptions options = listOptionsFrom(reading);
+        if (ruvo_lists::looksLikeTagArchive(data))
+          throw ruvo_lists::DataError(
+              name, "is a tag archive, not a list: ruvo_tag.load() reads it");
+        if (!options.format) options.format = ruvo_lists::listFormatFor(name);
         std::string bytes = data;
         py::gil_scoped_release released;
         return ruvo_lists::readTagList(name, std::move(bytes), options, false)
@@ -141,7 +123,7 @@ py::bytes writeList(OvTagArray& tags, const std::optional<std::string>& format,
         return listBytes(tags,
                          listWriting(format, "", encoding, bom, delimiter));
       },
-      std::nullopt);
+      py::none());
   return py::bytes(bytes.data(), bytes.size());
 }
 
@@ -159,7 +141,7 @@ void writeListPath(OvTagArray& tags, const py::bytes& encodedPath,
           out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         });
       },
-      path);
+      fileNameOf(path));
 }
 
 }  // namespace
@@ -168,15 +150,14 @@ void bindLists(py::module_& module) {
   py::object lists = py::module_::import("ruvo_tag._lists");
   listErrorClass = py::object(lists.attr("ListError")).release().ptr();
   module.def("_read_list", &readList, py::arg("data"), py::arg("name"),
-             py::arg("filename"), py::arg("format"), py::arg("encoding"),
-             py::arg("delimiter"), py::arg("columns"), py::arg("header"),
-             py::arg("skip_rows"), py::arg("sheet"),
-             "The tags of the list in ``data``, read as the tool reads it.");
+             py::arg("filename"), py::arg("reading"),
+             "The tags of the list in ``data``, read as the tool reads it "
+             "with the options ``reading`` (see ruvo_tag._lists._reading).");
   module.def(
       "_columns_named",
       [](const std::string& value) {
         return checked([&] { return ruvo_lists::columnsNamed(value); },
-                       std::nullopt);
+                       py::none());
       },
       py::arg("value"), "The three entries of a --columns value.");
   module.def("_write_list", &writeList, py::arg("tags"), py::arg("format"),

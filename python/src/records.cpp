@@ -141,35 +141,52 @@ std::unique_ptr<OvTagArray> fromDataFrame(const py::object& frame) {
   if (!py::isinstance(frame, pandas.attr("DataFrame")))
     throw py::type_error("from_dataframe() takes a pandas DataFrame, not " +
                          std::string(Py_TYPE(frame.ptr())->tp_name));
+  // Each column by the frame's name of it (to_dataframe's) or the list's
+  // (a frame read from a list with pd.read_csv), once.
+  static const char* const kListNames[3] = {"Model name", "DCS name", "Units"};
   py::list names = frame.attr("columns").attr("tolist")();
   std::string missing;
-  for (const char* column : kTextFields) {
-    const Py_ssize_t times = names.attr("count")(column).cast<Py_ssize_t>();
-    if (times == 0)
-      missing += (missing.empty() ? "" : ", ") + std::string(column);
-    else if (times > 1)
-      throw py::value_error("from_dataframe() found the column " +
-                            std::string(column) + " " + std::to_string(times) +
-                            " times; it takes each of model_name, dcs_name "
-                            "and units once");
+  const char* column[3];
+  for (int k = 0; k < 3; ++k) {
+    const Py_ssize_t frameTimes =
+        names.attr("count")(kTextFields[k]).cast<Py_ssize_t>();
+    const Py_ssize_t listTimes =
+        names.attr("count")(kListNames[k]).cast<Py_ssize_t>();
+    column[k] = frameTimes ? kTextFields[k] : kListNames[k];
+    if (frameTimes + listTimes == 0)
+      missing += (missing.empty() ? "" : ", ") + std::string(kTextFields[k]);
+    else if (frameTimes + listTimes > 1)
+      throw py::value_error(
+          "from_dataframe() found the column " + std::string(kTextFields[k]) +
+          (listTimes ? " (or " + std::string(kListNames[k]) + ")" : "") + " " +
+          std::to_string(frameTimes + listTimes) +
+          " times; it takes each of model_name, dcs_name and units once");
   }
   if (!missing.empty())
     throw py::value_error(
-        "from_dataframe() needs the columns model_name, dcs_name and units; "
+        "from_dataframe() needs the columns model_name, dcs_name and units "
+        "(or a list's \"Model name\", \"DCS name\" and \"Units\"); "
         "missing: " +
         missing);
   py::list values[3];
   for (int k = 0; k < 3; ++k)
-    values[k] = frame[py::str(kTextFields[k])].attr("tolist")();
+    values[k] = frame[py::str(column[k])].attr("tolist")();
   const Py_ssize_t count = static_cast<Py_ssize_t>(values[0].size());
   auto tags = std::make_unique<OvTagArray>();
   tags->SetTagCount(checkedCount(count));
   for (Py_ssize_t i = 0; i < count; ++i) {
     TagTexts texts;
     std::string* fields[3] = {&texts.modelName, &texts.dcsName, &texts.units};
-    for (int k = 0; k < 3; ++k)
-      *fields[k] = textFromPython(PyList_GET_ITEM(values[k].ptr(), i),
-                                  TextSite{kTextFields[k], i});
+    for (int k = 0; k < 3; ++k) {
+      PyObject* cell = PyList_GET_ITEM(values[k].ptr(), i);
+      if (PyFloat_Check(cell))  // NaN, most likely: a missing value
+        throw py::type_error(
+            describe(TextSite{kTextFields[k], i}) +
+            " must be a str, not float (a missing value? pd.read_csv makes "
+            "one of an empty cell unless given dtype=str, "
+            "keep_default_na=False; or df.fillna(\"\") first)");
+      *fields[k] = textFromPython(cell, TextSite{kTextFields[k], i});
+    }
     assignTexts((*tags)[static_cast<int>(i)], texts);
   }
   return tags;

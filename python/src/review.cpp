@@ -1,15 +1,20 @@
-// Reviewing tag arrays from Python: _diff and _lint, which the
+// Reviewing tag arrays from Python: _diff, _lint and _merge, which the
 // Python half (ruvo_tag/_review.py) turns into named tuples. The work is
 // the tool's own (ruvo_review); it runs with the GIL held, as the tags
 // belong to Python and another thread could change them.
 #include <set>
 #include <string>
 
+#include "archives.h"
 #include "bindings.h"
+#include "lists.h"
 #include "ruvo_lists/errors.h"
+#include "ruvo_lists/files.h"
+#include "ruvo_lists/tag_list.h"
 #include "ruvo_lists/tag_source.h"
 #include "ruvo_review/diff.h"
 #include "ruvo_review/lint.h"
+#include "ruvo_review/merge.h"
 #include "text.h"
 
 namespace py = pybind11;
@@ -29,40 +34,90 @@ py::object textOrNone(const std::string& text, bool present) {
                  : py::object(py::none());
 }
 
+// A field by the name of its column in a frame of tags ("model_name"), so
+// that frame[change.field] is that column.
 py::object fieldOrNone(ruvo_review::TagField field) {
-  return field == ruvo_review::TagField::kNone
-             ? py::object(py::none())
-             : py::object(py::str(ruvo_review::fieldName(field)));
+  switch (field) {
+    case ruvo_review::TagField::kModelName:
+      return py::str(kTextFields[0]);
+    case ruvo_review::TagField::kDcsName:
+      return py::str(kTextFields[1]);
+    case ruvo_review::TagField::kUnits:
+      return py::str(kTextFields[2]);
+    case ruvo_review::TagField::kNone:
+      break;
+  }
+  return py::none();
+}
+
+// Sets `filename` on the ArchiveError or ListError being raised.
+void nameTheFile(py::error_already_set& error, const std::string& path) {
+  if (error.matches(PyExc_ValueError) && py::hasattr(error.value(), "filename"))
+    error.value().attr("filename") = fileNameOf(path);
 }
 
 // A TagArray, named `name` in messages, or the archive or list at a path
-// (bytes), read as the tool reads it: named by its path, with its lines.
-ruvo_lists::TagSource sourceOf(const py::object& tags, const char* name) {
-  if (py::isinstance<py::bytes>(tags)) {
-    try {
-      return ruvo_lists::readTagSource(tags.cast<std::string>(), {});
-    } catch (const ruvo_lists::DataError& error) {
-      throw py::value_error(error.what());
-    }
+// (bytes), read as the tool reads it, with `reading`'s options for a list:
+// named by its path, with its lines. A damaged archive raises ArchiveError
+// (with its offset), a refused list ListError (with its line), each with
+// the file's name.
+ruvo_lists::TagSource sourceOf(const py::object& tags, const char* name,
+                               const ruvo_lists::ListOptions& reading) {
+  if (!py::isinstance<py::bytes>(tags)) {
+    ruvo_lists::TagSource source;
+    source.name = name;
+    source.tags = tags.cast<OvTagArray&>();  // shares the block
+    return source;
   }
+  const std::string path = tags.cast<std::string>();
   ruvo_lists::TagSource source;
-  source.name = name;
-  source.tags = tags.cast<OvTagArray&>();  // shares the block
+  source.name = ruvo_lists::inputName(path);
+  std::string bytes =
+      checked([&] { return ruvo_lists::readInput(path); }, fileNameOf(path));
+  if (ruvo_lists::hasSuffix(path, ".tags") ||
+      ruvo_lists::looksLikeTagArchive(bytes)) {
+    try {
+      source.tags = loadArchive(py::bytes(bytes)).first;
+    } catch (py::error_already_set& error) {
+      nameTheFile(error, path);
+      throw;
+    }
+    return source;
+  }
+  ruvo_lists::ListOptions options = reading;
+  if (!options.format) options.format = ruvo_lists::listFormatFor(path);
+  ruvo_lists::TagList list = checked(
+      [&] {
+        return ruvo_lists::readTagList(source.name, std::move(bytes), options,
+                                       true);
+      },
+      fileNameOf(path));
+  source.list = true;
+  source.tags = list.tags;
+  source.lines = std::move(list.lines);
   return source;
 }
 
-// (changes, summary, repeated keys) as plain tuples.
-py::tuple diff(const py::object& before, const py::object& after,
-               const std::string& key) {
-  ruvo_review::Key matchBy;
+ruvo_review::Key keyOf(const std::string& key) {
   try {
-    matchBy = ruvo_review::keyNamed(key);
+    return ruvo_review::keyNamed(key);
   } catch (const ruvo_lists::UsageError&) {
     throw py::value_error("key must be \"model\" or \"dcs\", not \"" + key +
                           "\"");
   }
-  ruvo_lists::TagSource old = sourceOf(before, "old");
-  ruvo_lists::TagSource now = sourceOf(after, "new");
+}
+
+ruvo_lists::ListOptions optionsOf(const py::tuple& reading) {
+  return checked([&] { return listOptionsFrom(reading); }, py::none());
+}
+
+// (changes, summary, repeated keys) as plain tuples.
+py::tuple diff(const py::object& before, const py::object& after,
+               const std::string& key, const py::tuple& reading) {
+  const ruvo_review::Key matchBy = keyOf(key);
+  const ruvo_lists::ListOptions options = optionsOf(reading);
+  ruvo_lists::TagSource old = sourceOf(before, "old", options);
+  ruvo_lists::TagSource now = sourceOf(after, "new", options);
   const ruvo_review::DiffResult result =
       ruvo_review::diffTags(old, now, matchBy);
   py::list changes;
@@ -87,16 +142,19 @@ py::tuple diff(const py::object& before, const py::object& after,
   return py::make_tuple(changes, summary, repeats);
 }
 
-py::list lint(const py::object& tags, const std::string& ignore) {
+py::list lint(const py::object& tags, const std::string& ignore,
+              const py::tuple& reading) {
   std::set<ruvo_review::FindingKind> ignored;
   if (!ignore.empty()) {
     try {
       ignored = ruvo_review::findingKindsNamed(ignore);
     } catch (const ruvo_lists::UsageError& error) {
-      throw py::value_error(error.what());
+      throw py::value_error(inPythonTerms(error.what()) +
+                            "; ruvo_tag.LINT_KINDS lists the kinds");
     }
   }
-  ruvo_lists::TagSource source = sourceOf(tags, "tags");
+  const ruvo_lists::ListOptions options = optionsOf(reading);
+  ruvo_lists::TagSource source = sourceOf(tags, "tags", options);
   const ruvo_review::LintResult result = ruvo_review::lintTags(source, ignored);
   py::list findings;
   for (const ruvo_review::Finding& f : result.findings)
@@ -107,11 +165,43 @@ py::list lint(const py::object& tags, const std::string& ignore) {
   return findings;
 }
 
+// (merged TagArray, conflict lines): the tool's three-way merge.
+py::tuple merge(const py::object& base, const py::object& ours,
+                const py::object& theirs, const std::string& key,
+                const py::tuple& reading) {
+  const ruvo_review::Key matchBy = keyOf(key);
+  const ruvo_lists::ListOptions options = optionsOf(reading);
+  ruvo_lists::TagSource sources[3] = {sourceOf(base, "base", options),
+                                      sourceOf(ours, "ours", options),
+                                      sourceOf(theirs, "theirs", options)};
+  ruvo_review::MergeResult result =
+      ruvo_review::mergeTags(sources[0], sources[1], sources[2], matchBy);
+  py::list conflicts;
+  for (const std::string& line : result.conflicts)
+    conflicts.append(textToPython(line.data(), line.size()));
+  return py::make_tuple(OvTagArray(result.merged), conflicts);
+}
+
+// Every finding kind's name, in the order of the kinds.
+py::tuple lintKinds() {
+  py::list names;
+  const int last = static_cast<int>(ruvo_review::FindingKind::kUnknownUnits);
+  for (int k = 0; k <= last; ++k)
+    names.append(
+        ruvo_review::findingKindName(static_cast<ruvo_review::FindingKind>(k)));
+  return py::tuple(names);
+}
+
 }  // namespace
 
 void bindReview(py::module_& module) {
-  module.def("_diff", &diff, py::arg("old"), py::arg("new"), py::arg("key"));
-  module.def("_lint", &lint, py::arg("tags"), py::arg("ignore"));
+  module.def("_diff", &diff, py::arg("old"), py::arg("new"), py::arg("key"),
+             py::arg("reading"));
+  module.def("_lint", &lint, py::arg("tags"), py::arg("ignore"),
+             py::arg("reading"));
+  module.def("_merge", &merge, py::arg("base"), py::arg("ours"),
+             py::arg("theirs"), py::arg("key"), py::arg("reading"));
+  module.attr("_LINT_KINDS") = lintKinds();
 }
 
 }  // namespace ruvo_python

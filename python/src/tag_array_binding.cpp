@@ -1,4 +1,5 @@
 // The Python class `TagArray`.
+#include <climits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -7,6 +8,7 @@
 #include "bindings.h"
 #include "mask.h"
 #include "records.h"
+#include "tag_array_methods.h"
 #include "tag_ref.h"
 #include "tag_values.h"
 #include "text.h"
@@ -99,6 +101,37 @@ std::string reprOf(OvTagArray& tags) {
   return text;
 }
 
+// A table of the first tags for notebooks, its texts escaped, shortened as
+// the repr is.
+py::str htmlOf(OvTagArray& tags) {
+  constexpr int kShown = 10;
+  py::object escape = py::module_::import("html").attr("escape");
+  const int count = tags.GetTagCount();
+  // Pieces joined as str: a text may hold surrogates (bytes not UTF-8).
+  py::list parts;
+  parts.append(
+      "<table><thead><tr><th></th><th>model_name</th><th>dcs_name</th>"
+      "<th>units</th></tr></thead><tbody>");
+  for (int i = 0; i < count && i < kShown; ++i) {
+    parts.append("<tr><th>" + std::to_string(i) + "</th>");
+    for (const py::handle& field : tagRecord(tags[i])) {
+      parts.append("<td>");
+      // Bytes that are not UTF-8 shown as \xe9, as a notebook cannot send
+      // a surrogate.
+      parts.append(escape(field.attr("encode")("utf-8", "surrogateescape")
+                              .attr("decode")("utf-8", "backslashreplace")));
+      parts.append("</td>");
+    }
+    parts.append("</tr>");
+  }
+  parts.append("</tbody></table><p>TagArray of " + std::to_string(count) +
+               (count == 1 ? " tag" : " tags") +
+               (count > kShown ? ", " + std::to_string(kShown) + " shown"
+                               : std::string()) +
+               "</p>");
+  return py::str("").attr("join")(parts);
+}
+
 // Iterates over the block the array held when iteration began.
 struct BlockIterator {
   OvTagArray block;
@@ -119,10 +152,12 @@ void bindTagArray(py::module_& module) {
       module, "TagArray",
       R"doc(An ordered list of tags whose block of storage is shared between arrays.
 
-``share()`` and ``copy.copy()`` give an array that shares this one's block
-(a change to a tag through one is seen through the other); ``copy()`` and
-``copy.deepcopy()`` give one with a block of its own. ``set_count()`` and
-loading give an array a new block and leave its sharers the old one.
+``share()`` gives an array that shares this one's block (a change to a tag
+through one is seen through the other); ``copy()``, ``copy.copy()`` and
+``copy.deepcopy()`` give one with a block of its own, as numpy's and
+pandas' copies are. Whatever changes the length (``append``, ``insert``,
+``pop``, ``del``, ``sort``, ``set_count()``, loading) gives the array a new
+block, built whole, and leaves its sharers the old one.
 
 ``tags[i]`` is a view of tag i of the block (see ``Tag``), with Python's
 index rules; ``tags[i] = tag_or_tuple`` sets its texts.
@@ -157,16 +192,15 @@ index rules; ``tags[i] = tag_or_tuple`` sets its texts.
   cls.def(
       "__setitem__",
       [](OvTagArray& self, const py::object& key, const py::object& value) {
-        if (PySlice_Check(key.ptr()))
-          throw py::type_error(
-              "a TagArray takes no slice assignment: its length changes "
-              "only by set_count()");
+        if (PySlice_Check(key.ptr())) return assignSlice(self, key, value);
         const int at = checkedIndex(self, key);
         assignTexts(self[at], tagTextsFrom(value, at));
       },
       py::arg("index"), py::arg("tag"),
       "Sets the texts of tag ``index`` from a Tag or a tuple; every view of "
-      "that tag sees them.");
+      "that tag sees them. ``tags[a:b] = items`` replaces those tags as a "
+      "list's slice assignment does: in place when as many are given, else "
+      "in a new block.");
   cls.def(
       "__iter__",
       [](OvTagArray& self) {
@@ -188,11 +222,13 @@ index rules; ``tags[i] = tag_or_tuple`` sets its texts.
       py::is_operator());
   cls.attr("__hash__") = py::none();
   cls.def("__repr__", &reprOf);
+  cls.def("_repr_html_", &htmlOf);
 
   cls.def(
       "share", [](OvTagArray& self) { return OvTagArray(self); },
       "An array that shares this one's block.");
-  cls.def("__copy__", [](OvTagArray& self) { return OvTagArray(self); });
+  // As numpy's and pandas' copies: copy.copy() is no share.
+  cls.def("__copy__", [](OvTagArray& self) { return OvTagArray(self, true); });
   cls.def(
       "copy", [](OvTagArray& self) { return OvTagArray(self, true); },
       "An array with a block of its own holding copies of the tags.");
@@ -202,9 +238,17 @@ index rules; ``tags[i] = tag_or_tuple`` sets its texts.
         return OvTagArray(self, true);
       },
       py::arg("memo"));
-  cls.def("shares_with", &sameBlock, py::arg("other"),
-          "Whether both arrays hold the same block of tags (an array "
-          "without tags holds none).");
+  cls.def(
+      "shares_with",
+      [](OvTagArray& self, const py::object& other) {
+        if (!py::isinstance<OvTagArray>(other))
+          throw py::type_error("shares_with() takes a TagArray, not " +
+                               std::string(Py_TYPE(other.ptr())->tp_name));
+        return sameBlock(self, other.cast<OvTagArray&>());
+      },
+      py::arg("other"),
+      "Whether both arrays hold the same block of tags (an array "
+      "without tags holds none).");
 
   cls.def(
       "select",
@@ -230,12 +274,27 @@ the strict form: bools only, exactly one for each tag.
 )doc");
   cls.def(
       "set_count",
-      [](OvTagArray& self, long long count) {
-        self.SetTagCount(checkedCount(count));
+      [](OvTagArray& self, const py::object& count) {
+        if (!PyIndex_Check(count.ptr()) || PyBool_Check(count.ptr()))
+          throw py::type_error("set_count() takes an int count, not " +
+                               std::string(Py_TYPE(count.ptr())->tp_name));
+        int overflow = 0;
+        py::object number =
+            py::reinterpret_steal<py::object>(PyNumber_Index(count.ptr()));
+        if (!number) throw py::error_already_set();
+        const long long n =
+            PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+        if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
+        self.SetTagCount(checkedCount(overflow < 0   ? -1
+                                      : overflow > 0 ? LLONG_MAX
+                                                     : n));
       },
       py::arg("count"),
-      "Replaces the tags with ``count`` default tags in a new block; arrays "
-      "and views that shared the old block keep it.");
+      "Replaces the tags with ``count`` default tags in a new block, as "
+      "C++'s SetTagCount does; arrays and views that shared the old block "
+      "keep it. To add tags use append(), extend() or insert().");
+  defineListHabits(cls);
+  defineChoosing(cls);
 
   cls.def_property_readonly("longest_model_name",
                             &OvTagArray::GetMaxModelTagLength,

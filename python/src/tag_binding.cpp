@@ -20,7 +20,7 @@ void defineText(py::class_<TagRef>& cls, const char* field, Getter get,
                 Setter set, const char* doc) {
   cls.def_property(
       field, [get](TagRef& self) { return textToPython((self.tag().*get)()); },
-      [field, set](TagRef& self, py::str text) {
+      [field, set](TagRef& self, const py::object& text) {
         const std::string bytes =
             textFromPython(text, TextSite{field, self.site()});
         (self.tag().*set)(bytes.c_str());
@@ -38,7 +38,8 @@ std::string reprOf(TagRef& self) {
          py::repr(textToPython(tag.GetUnits())).cast<std::string>() + ")";
 }
 
-TagRef newTag(const py::str& model, const py::str& dcs, const py::str& units) {
+TagRef newTag(const py::object& model, const py::object& dcs,
+              const py::object& units) {
   TagTexts texts{textFromPython(model, {"model_name", -1}),
                  textFromPython(dcs, {"dcs_name", -1}),
                  textFromPython(units, {"units", -1})};
@@ -66,8 +67,9 @@ block alive after the array is gone.
 >>> Tag()
 Tag(model_name='', dcs_name='Unknown', units='Unknown')
 )doc");
-  cls.def(py::init(&newTag), py::arg("model_name") = "",
-          py::arg("dcs_name") = "Unknown", py::arg("units") = "Unknown",
+  cls.def(py::init(&newTag), py::arg("model_name") = py::str(""),
+          py::arg("dcs_name") = py::str("Unknown"),
+          py::arg("units") = py::str("Unknown"),
           "A tag with these texts (``str``; no NUL characters).");
   defineText(cls, "model_name", &OvTag::GetModelName, &OvTag::SetModelName,
              "The variable's name in the model (``str``).");
@@ -111,14 +113,13 @@ Tag(model_name='', dcs_name='Unknown', units='Unknown')
         return detached(self);
       },
       py::arg("memo"));
-  cls.def(py::pickle(
-      [](TagRef& self) { return tagRecord(self.tag()); },
-      [](py::tuple state) {
-        if (state.size() != 3)
-          throw std::runtime_error("a pickled Tag holds three texts");
-        return newTag(state[0].cast<py::str>(), state[1].cast<py::str>(),
-                      state[2].cast<py::str>());
-      }));
+  cls.def(py::pickle([](TagRef& self) { return tagRecord(self.tag()); },
+                     [](py::tuple state) {
+                       if (state.size() != 3)
+                         throw std::runtime_error(
+                             "a pickled Tag holds three texts");
+                       return newTag(state[0], state[1], state[2]);
+                     }));
 }
 
 }  // namespace ruvo_python

@@ -66,7 +66,10 @@ class TestBytes:
             ruvo_tag.loads(damaged)
         error = caught.value
         assert isinstance(error, ValueError)
-        assert str(error).endswith(f" at byte {error.offset}")
+        assert f" at byte {error.offset}" in str(error)
+        # Only what is no archive from its first byte points to read_list.
+        assert str(error).endswith(f" at byte {error.offset}") != (
+            error.offset == 0)
         assert 0 <= error.offset <= len(damaged)
         assert error.filename is None
 

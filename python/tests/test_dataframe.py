@@ -76,7 +76,11 @@ def test_a_repeated_column_is_refused_naming_it():
                    "units": ["u", "v"]}), TypeError,
      "^model_name of tag 1 must be a str"),
     (pd.DataFrame({"model_name": ["a"], "dcs_name": [float("nan")],
-                   "units": ["u"]}), TypeError, "^dcs_name of tag 0"),
+                   "units": ["u"]}), TypeError,
+     "^dcs_name of tag 0 must be a str, not float .*keep_default_na=False"),
+    (pd.DataFrame({"model_name": ["a"], "Model name": ["b"],
+                   "dcs_name": ["d"], "units": ["u"]}), ValueError,
+     r"the column model_name \(or Model name\) 2 times"),
     (pd.DataFrame({"model_name": ["a\0"], "dcs_name": ["d"],
                    "units": ["u"]}), ValueError, "NUL"),
     ([("a", "b", "c")], TypeError, "DataFrame"),
@@ -84,6 +88,28 @@ def test_a_repeated_column_is_refused_naming_it():
 def test_bad_frames(frame, error, message):
     with pytest.raises(error, match=message):
         TagArray.from_dataframe(frame)
+
+
+def test_the_frame_and_the_list_go_by_the_same_names(tmp_path):
+    import ruvo_tag
+    tags = TagArray([("feed.flow", "FIC-1001.PV", "m3/h"),
+                     ("", "1001", "NA")])  # texts pandas would guess at
+    # A frame's CSV, its index first, reads as a list.
+    path = tmp_path / "frame.csv"
+    tags.to_dataframe().to_csv(path)
+    assert ruvo_tag.read_list(path) == tags
+    tags.to_dataframe().to_csv(path, index=False, sep="\t")
+    assert ruvo_tag.read_list(path, format="tsv") == tags
+    # A list read by pandas, under the list's names, gives the tags back.
+    listing = tmp_path / "list.csv"
+    ruvo_tag.write_list(tags, listing)
+    frame = pd.read_csv(listing, dtype=str, keep_default_na=False)
+    assert list(frame.columns) == ["Model name", "DCS name", "Units"]
+    assert TagArray.from_dataframe(frame) == tags
+    plain = TagArray([("feed.flow", "FIC-1001.PV", "m3/h"),
+                      ("top.temp", "TI-2.PV", "\u00b0C")])
+    ruvo_tag.write_list(plain, listing)
+    assert TagArray.from_dataframe(pd.read_csv(listing)) == plain
 
 
 @pytest.mark.parametrize("absent", [["pandas"], ["pandas", "numpy"]])

@@ -67,6 +67,16 @@ REFUSALS = [
 ]
 
 
+# The tool's options in its messages, and the keyword arguments a Python
+# caller reads in their place.
+IN_PYTHON_TERMS = [
+    ("--columns MODEL,DCS,UNITS", 'columns="MODEL,DCS,UNITS"'),
+    ("--no-header", "header=False"),
+    ("--encoding cp1252", 'encoding="cp1252"'),
+    ("--skip-rows 2", "skip_rows=2"),
+]
+
+
 @pytest.mark.parametrize("name, options, line, column", REFUSALS)
 def test_a_refusal_is_the_tools_with_its_place(tagtool, name, options, line,
                                                column):
@@ -79,7 +89,11 @@ def test_a_refusal_is_the_tools_with_its_place(tagtool, name, options, line,
         ruvo_tag.read_list(path, **options)
     error = caught.value
     assert isinstance(error, ValueError)
-    assert "ruvo_tagtool: " + str(error) + "\n" == refused.stderr.decode()
+    expected = refused.stderr.decode()
+    for option, keyword in IN_PYTHON_TERMS:
+        expected = expected.replace(option, keyword)
+    assert "ruvo_tagtool: " + str(error) + "\n" == expected
+    assert " --" not in str(error)
     assert (error.filename, error.line, error.column) == (path, line, column)
     again = pickle.loads(pickle.dumps(error))
     assert (str(again), again.filename, again.line, again.column) == \
@@ -95,13 +109,13 @@ def test_a_refusal_from_a_file_object_has_no_filename():
 
 
 @pytest.mark.parametrize("options, error", [
-    ({"delimiter": "x"}, "^delimiter \"x\" is not one of"),
-    ({"columns": "A,B"}, "^columns \"A,B\" is not MODEL,DCS,UNITS"),
+    ({"delimiter": "x"}, "^delimiter=\"x\" is not one of"),
+    ({"columns": "A,B"}, "^columns=\"A,B\" is not MODEL,DCS,UNITS"),
     ({"columns": ["A", "B"]}, "names three columns"),
     ({"columns": "Tag,2,3", "header": False},
-     "^columns \"Tag\" is a header name, but header=False says"),
-    ({"encoding": "ebcdic"}, "^encoding \"ebcdic\" is not one of"),
-    ({"format": "xls"}, "^format \"xls\" is not one of csv, tsv$"),
+     "^columns=\"Tag\" is a header name, but header=False says"),
+    ({"encoding": "ebcdic"}, "^encoding=\"ebcdic\" is not one of"),
+    ({"format": "xls"}, "^format=\"xls\" is not one of csv, tsv$"),
     ({"skip_rows": -1}, "skip_rows is 0 or more"),
 ])
 def test_bad_options_are_value_errors(options, error):
@@ -205,12 +219,51 @@ def test_a_text_the_list_cannot_hold_writes_nothing(tmp_path, tags, encoding,
     assert out.getvalue() == b""
 
 
+@pytest.mark.parametrize("name", ["plant.ods", "plant.XLS", "plant.xlsm",
+                                  "plant.xlsb", "plant.fods"])
+def test_a_workbook_that_cannot_be_written_is_refused_by_its_name(
+        tmp_path, tagtool, name):
+    path = tmp_path / name
+    path.write_bytes(b"kept")
+    for options in ({}, {"format": "csv"}):
+        with pytest.raises(ValueError,
+                           match=r"written as \.xlsx, \.csv, \.tsv or \.txt"):
+            ruvo_tag.write_list(ruvo_tag.TagArray(DCS), path, **options)
+    assert path.read_bytes() == b"kept"
+    archive = tmp_path / "tags.tags"
+    ruvo_tag.save(ruvo_tag.TagArray(DCS), archive)
+    refused = tagtool("export", archive, "-o", path, check=False)
+    assert refused.returncode == 2 and path.read_bytes() == b"kept"
+
+
+@pytest.mark.parametrize("name", ["plant.csv", "plant.TSV", "plant.txt",
+                                  "plant.xlsx"])
+def test_saving_an_archive_under_a_lists_name_warns(tmp_path, name):
+    tags = ruvo_tag.TagArray(DCS)
+    with pytest.warns(UserWarning, match="write_list"):
+        ruvo_tag.save(tags, tmp_path / name)
+    assert ruvo_tag.load(tmp_path / name) == tags  # an archive all the same
+    import warnings
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        ruvo_tag.save(tags, tmp_path / "plant.tags")
+
+
 def test_write_options_a_list_cannot_have_are_value_errors():
-    with pytest.raises(ValueError, match="^bom writes a UTF-8"):
+    with pytest.raises(ValueError, match="^bom=True writes a UTF-8"):
         ruvo_tag.write_list(ruvo_tag.TagArray(DCS), io.BytesIO(),
                             encoding="cp1252", bom=True)
     with pytest.raises(TypeError, match="writes a TagArray"):
         ruvo_tag.write_list(DCS, io.BytesIO())
+    for options in ({"encoding": 5}, {"delimiter": b";"}, {"format": None,
+                                                           "encoding": None}):
+        with pytest.raises(TypeError, match="is a str, not"):
+            ruvo_tag.write_list(ruvo_tag.TagArray(DCS), io.BytesIO(),
+                                **options)
+    with pytest.raises(TypeError, match="skip_rows is an int, not float"):
+        ruvo_tag.read_list(io.BytesIO(b""), skip_rows=1.0)
+    with pytest.raises(TypeError, match="sheet is a str"):
+        ruvo_tag.lint(ruvo_tag.TagArray(), sheet=1)
 
 
 def test_mypy_checks_callers_of_the_list_functions(tmp_path):

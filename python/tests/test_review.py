@@ -15,6 +15,12 @@ OLD = os.path.join(REVIEW, "old.csv")
 NEW = os.path.join(REVIEW, "new.csv")
 
 
+# The tool's report names a field as its messages do; Python as the column
+# of a frame of tags.
+FRAME_FIELD = {"model name": "model_name", "DCS name": "dcs_name",
+               "units": "units", None: None}
+
+
 def tool_json(*args):
     tool = os.environ.get("RUVO_TAGTOOL")
     if not tool:
@@ -30,7 +36,8 @@ def test_diff_gives_the_tools_changes(key):
     report = tool_json("diff", "--key", key, OLD, NEW)
     changes = ruvo_tag.diff(OLD, NEW, key=key)
     assert [c._asdict() for c in changes] == [
-        {name: c[name] for name in ruvo_tag.Change._fields}
+        {name: FRAME_FIELD[c[name]] if name == "field" else c[name]
+         for name in ruvo_tag.Change._fields}
         for c in report["changes"]]
     summary = changes.summary
     assert summary._asdict() == dict(
@@ -48,7 +55,7 @@ def test_diff_of_tag_arrays_renames_and_repeats():
                              ("feed.flow", "FI-1", "m3/h")])
     changes = ruvo_tag.diff(old, new)
     assert changes == [ruvo_tag.Change("renamed", "feed.flow", 2, 2,
-                                       "model name", "feed", "feed.flow")]
+                                       "model_name", "feed", "feed.flow")]
     assert changes.repeated_keys == [ruvo_tag.RepeatedKey("pump", 2, 2)]
     assert ruvo_tag.diff(old, old) == []
 
@@ -83,7 +90,8 @@ def test_lint_gives_the_tools_findings():
     fields = [("index" if name == "tag_index" else name)
               for name in ruvo_tag.Finding._fields]
     assert [tuple(f) for f in findings] == [
-        tuple(f[name] for name in fields) for f in report["findings"]]
+        tuple(FRAME_FIELD[f[name]] if name == "field" else f[name]
+              for name in fields) for f in report["findings"]]
     kept = ruvo_tag.lint(path, ignore=["empty-units", "unknown-units"])
     assert {f.kind for f in kept} == {f.kind for f in findings} - {
         "empty-units", "unknown-units"}

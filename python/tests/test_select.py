@@ -24,14 +24,12 @@ def names(tags):
 @pytest.mark.parametrize("mask, expected", [
     ([0, 1, 0, 1], "bd"),
     ([False, True, True, False], "bc"),
-    ((1, -1, 7, 0), "abc"),           # any non-zero value selects
-    ([2**70, 0, 0, 1], "ad"),         # ints wider than any C type
-    (range(4), "bcd"),
+    ((1, 1, 1, 0), "abc"),
+    (range(2), "b"),
     ([1, 0], "a"),                    # shorter: only its first tags
     ([1, 0, 1, 0, 1, 1], "ac"),       # longer: the rest is ignored
     ([0, 0, 0, 0], ""),
-    ([], "abcd"),                     # empty: every tag, as in C++
-    ([np.int64(0), np.uint8(3), np.bool_(True), False], "bc"),
+    ([np.int64(0), np.uint8(1), np.bool_(True), False], "bc"),
 ])
 def test_sequences(abcd, mask, expected):
     assert names(abcd.select(mask)) == expected
@@ -46,20 +44,96 @@ def test_numpy_arrays_of_every_integer_width(abcd, dtype):
 
 
 @pytest.mark.parametrize("mask, expected", [
-    # A value is non-zero however wide: none of these may be read as 0 by
-    # looking at fewer bytes than the element has.
-    (np.array([256, 0, 65536, 0], dtype=np.uint32), "ac"),
-    (np.array([0, 2**40, 0, -2**63], dtype=np.int64), "bd"),
-    (np.array([0, 0x100, 0, 0], dtype=">u2"), "b"),
+    # 1 in either byte order and width is 1.
+    (np.array([1, 0, 1, 0], dtype=">u4"), "ac"),
+    (np.array([0, 1, 0, 1], dtype="<i8"), "bd"),
+    (np.array([0, 1, 0, 0], dtype=">u2"), "b"),
     # Strided and reversed views are read element by element.
     (np.array([1, 9, 0, 9, 1, 9, 0, 9], dtype=np.int16)[::2], "ac"),
     (np.array([1, 0, 0, 0], dtype=np.int8)[::-1], "d"),
-    (np.zeros(0, dtype=np.int32), "abcd"),
     (array.array("i", [0, 1, 1, 0]), "bc"),
     (bytearray(b"\x00\x00\x01"), "c"),
 ])
 def test_buffers_read_in_place(abcd, mask, expected):
     assert names(abcd.select(mask)) == expected
+
+
+@pytest.mark.parametrize("mask, shown", [
+    # Positions, as np.flatnonzero gives them, are no mask: each of these
+    # once selected by "non-zero" without a word.
+    (np.flatnonzero(np.array([False, True, False, True])), "is 3"),
+    ([0, 2, 3], "element 1 is 2"),
+    ((1, -1, 7, 0), "element 1 is -1"),
+    ([2**70, 0, 0, 1], "element 0 is 1180591620717411303424"),
+    (range(4), "element 2 is 2"),
+    ([np.int64(0), np.uint8(3)], "element 1 is 3"),
+    (np.array([256, 0, 1, 0], dtype=np.uint32), "element 0 is 256"),
+    (np.array([0, 0x100, 0, 0], dtype=">u2"), "element 1 is 256"),
+    (np.array([0, 0, 0, -2**63], dtype=np.int64), "is -9223372036854775808"),
+    (np.array([0, 0, 0, 0, 0, 2**64 - 1], dtype=np.uint64), "beyond 2**63"),
+    (bytearray(b"\x00\x02"), "element 1 is 2"),
+])
+def test_integers_other_than_0_and_1_are_refused_naming_take(
+        abcd, mask, shown):
+    with pytest.raises(ValueError, match="use take()") as error:
+        abcd.select(mask)
+    assert shown in str(error.value)
+
+
+@pytest.mark.parametrize("mask", [
+    [], (), np.zeros(0, dtype=np.int32),
+    np.flatnonzero(np.zeros(4, dtype=bool)),  # a query that found nothing
+])
+def test_an_empty_mask_is_refused_rather_than_selecting_every_tag(
+        abcd, mask):
+    with pytest.raises(ValueError, match=r"every one of the 4 tags.*copy\(\)"):
+        abcd.select(mask)
+    assert len(TagArray().select(mask)) == 0  # no tags: nothing to mistake
+
+
+@pytest.mark.parametrize("positions, expected", [
+    ([3, 0], "da"),
+    ([-1, -4, 1], "dab"),
+    ([2, 2], "cc"),
+    ([], ""),
+    (range(1, 3), "bc"),
+    (np.flatnonzero(np.array([True, False, False, True])), "ad"),
+    (np.array([3, 1], dtype=">i2"), "db"),
+    (np.array([0, 9, 2, 9], dtype=np.uint8)[::2], "ac"),
+    ([np.int64(1), np.uint16(0)], "ba"),
+])
+def test_take_gives_the_tags_at_positions(abcd, positions, expected):
+    taken = abcd.take(positions)
+    assert names(taken) == expected
+    assert not taken.shares_with(abcd)
+
+
+def test_take_of_pandas_positions():
+    pd = pytest.importorskip("pandas")
+    tags = TagArray((f"t{i}", "D", u) for i, u in enumerate(UNITS))
+    frame = tags.to_dataframe()
+    chosen = tags.take(frame.index[frame["units"].eq("\u00b5S/cm")])
+    assert names(chosen) == "t1t3"
+    # A Series gives its values, whatever its labels are.
+    assert names(tags.take(pd.Series([5, 0], index=[7, 8]))) == "t5t0"
+
+
+@pytest.mark.parametrize("positions, error, match", [
+    ([4], IndexError, "position 4 .*out of range for 4 tags"),
+    ([0, -5], IndexError, "position -5 \\(element 1\\)"),
+    ([2**70], IndexError, "out of range"),
+    (np.array([0, 7]), IndexError, "position 7"),
+    ([True, False], TypeError, "not bools.*tags\\[mask\\]"),
+    (np.array([True, False]), TypeError, "not bools"),
+    ([1.0], TypeError, "must be an int, not float"),
+    (np.array([1.0]), TypeError, "format 'd'"),
+    ({1, 2}, TypeError, "has none"),
+    ("12", TypeError, "not str"),
+    (np.zeros((2, 2), dtype=int), ValueError, "one-dimensional"),
+])
+def test_take_refusals(abcd, positions, error, match):
+    with pytest.raises(error, match=match):
+        abcd.take(positions)
 
 
 @pytest.mark.parametrize("mask", [
@@ -195,7 +269,9 @@ def test_boolean_indexing(abcd, mask, expected):
     np.zeros(3, dtype=bool),
 ])
 def test_a_boolean_index_needs_one_bool_for_each_tag(abcd, mask):
-    with pytest.raises(IndexError, match="one entry for each of the 4 tags"):
+    with pytest.raises(IndexError,
+                       match=r"one entry for each of the 4 tags, not \d+ "
+                       r"\(take\(\) takes the tags at given positions\)"):
         abcd[mask]
 
 
@@ -211,5 +287,6 @@ def test_a_boolean_index_needs_one_bool_for_each_tag(abcd, mask):
     1.0,
 ])
 def test_a_boolean_index_holds_bools_only(abcd, key):
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError) as error:
         abcd[key]
+    assert "select() takes integer masks" not in str(error.value)

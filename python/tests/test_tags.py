@@ -43,15 +43,29 @@ class TestTag:
             duplicate.units = "changed"
             assert tag.units == "x\ty"
 
-    @pytest.mark.parametrize("call", [
-        lambda: Tag(1),
-        lambda: Tag(units=None),
-        lambda: Tag(b"bytes"),
-        lambda: setattr(Tag(), "dcs_name", 5),
+    @pytest.mark.parametrize("call, message", [
+        (lambda: Tag(1), "^model_name must be a str, not int$"),
+        (lambda: Tag(units=None), "^units must be a str, not NoneType$"),
+        (lambda: Tag(b"bytes"), "^model_name must be a str, not bytes$"),
+        (lambda: setattr(Tag(), "dcs_name", 5), "^dcs_name must be a str"),
+        (lambda: setattr(make("a", "b")[1], "units", None),
+         "^units of tag 1 must be a str, not NoneType$"),
     ])
-    def test_wrong_types_raise_type_error(self, call):
-        with pytest.raises(TypeError):
+    def test_wrong_types_raise_type_error_naming_the_field(self, call,
+                                                           message):
+        # Never pybind11's "incompatible function arguments".
+        with pytest.raises(TypeError, match=message):
             call()
+
+    def test_a_lone_surrogate_names_the_tag_and_field(self):
+        tags = make("a", "b")
+        with pytest.raises(UnicodeEncodeError,
+                           match="lone surrogate in dcs_name of tag 1"):
+            tags[1].dcs_name = "x\ud800"
+        with pytest.raises(UnicodeEncodeError, match="in units of tag 0"):
+            TagArray([("a", "b", "\udfff")])
+        tags[0].units = "\udcb5"  # stands for the byte B5: kept
+        assert tags[0].units == "\udcb5"
 
     def test_nul_raises_value_error_naming_the_field_and_index(self):
         with pytest.raises(ValueError, match="^model_name holds a NUL"):
@@ -116,16 +130,20 @@ class TestTagArray:
 
     def test_a_view_changes_the_block_and_every_sharer(self):
         tags = make("a", "b")
-        shared, flat = tags.share(), copy.copy(tags)
-        deep, deeper = tags.copy(), copy.deepcopy(tags)
+        shared = tags.share()
+        # Copies are independent, every one, as numpy's and pandas' are.
+        flat, deep, deeper = copy.copy(tags), tags.copy(), copy.deepcopy(tags)
         view = tags[1]
         view.units = "kg"
-        assert tags[1].units == shared[1].units == flat[1].units == "kg"
-        assert deep[1].units == deeper[1].units == "b/h"
-        assert tags.shares_with(shared) and tags.shares_with(flat)
-        assert shared.shares_with(flat)
-        assert not tags.shares_with(deep) and not deep.shares_with(deeper)
+        assert tags[1].units == shared[1].units == "kg"
+        assert flat[1].units == deep[1].units == deeper[1].units == "b/h"
+        assert tags.shares_with(shared)
+        for other in (flat, deep, deeper):
+            assert not tags.shares_with(other)
+        assert not deep.shares_with(deeper)
         assert not TagArray().shares_with(TagArray())
+        with pytest.raises(TypeError, match="takes a TagArray, not list"):
+            tags.shares_with([])
 
     def test_assigning_an_index_changes_existing_views_of_it(self):
         tags = make("a", "b")
@@ -170,8 +188,9 @@ class TestTagArray:
             tags.set_count(-1)
         with pytest.raises(ValueError):
             tags.set_count(2**31)
-        with pytest.raises(TypeError):
-            tags.set_count(1.5)
+        for wrong in (1.5, 2.0, "3", None):
+            with pytest.raises(TypeError, match="takes an int count, not"):
+                tags.set_count(wrong)
 
     def test_longest_texts_are_byte_lengths(self):
         tags = TagArray([("abc", "FIC-1001.PV", "\u00b0C"),

@@ -13,7 +13,8 @@
 #     ends; awkward_expected.csv as export writes them; roundtrip.csv those
 #     that survive a spreadsheet.
 # Written by hand: header_case.csv (tiny.tsv's tags under " MODEL NAME ",
-# "<TAB>dcs name<TAB>", "  units  "), bom.tsv (tiny.tags exported with --bom), reordered.tsv
+# "<TAB>dcs name<TAB>", "  units  "; frame_header.csv the same as pandas
+# writes a frame of them), bom.tsv (tiny.tags exported with --bom), reordered.tsv
 # (its tags, the first two swapped); each refused list is named for its fault; lines.csv has
 # a record over two lines and blank lines before its faulty row; lint.csv
 # one tag for each kind of finding, lint.out what lint says of it;
@@ -53,6 +54,11 @@ endforeach()
 # Header cells in any case, with spaces and tabs around them.
 tool_case(lists.header_in_any_case
   RUN import @DATA@/lists/header_case.csv -o @WORK@/tiny.tags
+  SAME @WORK@/tiny.tags @DATA@/tiny.tags)
+# The header pandas writes for a frame of tags (df.to_csv(), its index
+# first): the frame's column names name the columns too.
+tool_case(lists.header_of_a_pandas_frame
+  RUN import @DATA@/lists/frame_header.csv -o @WORK@/tiny.tags
   SAME @WORK@/tiny.tags @DATA@/tiny.tags)
 tool_case(lists.format_forced_on_standard_input
   RUN import - --format csv -o @WORK@/sheet.tags STDIN @DATA@/lists/minimal.csv
@@ -109,6 +115,18 @@ tool_case(usage.unknown_encoding
 tool_case(usage.unknown_format
   RUN export @DATA@/tiny.tags --format xls -o - EXIT 2
   STDERR "--format \"xls\" is not one of csv, tsv")
+# A workbook that cannot be written is refused by its name, before the
+# archive is read, whatever --format says: the old file is kept.
+foreach(unwritable plant.ods plant.XLS plant.xlsm plant.xlsb)
+  tool_case(usage.export_refuses_${unwritable}
+    COPY @DATA@/tiny.tsv @WORK@/${unwritable}
+    RUN export @DATA@/tiny.tags -o @WORK@/${unwritable} EXIT 2
+    STDERR "a list is written as \\.xlsx, \\.csv, \\.tsv or \\.txt, not as \\."
+    SAME @WORK@/${unwritable} @DATA@/tiny.tsv ONLY_FILES ${unwritable})
+endforeach()
+tool_case(usage.export_refuses_ods_whatever_the_format
+  RUN export @DATA@/tiny.tags --format csv -o @WORK@/plant.ods EXIT 2
+  STDERR "not as \\.ods \\(a workbook: \\.xlsx\\)" ONLY_FILES)
 tool_case(usage.flag_with_value
   RUN export @DATA@/tiny.tags --bom=yes -o - EXIT 2
   STDERR "--bom takes no value")

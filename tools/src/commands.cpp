@@ -117,6 +117,7 @@ void runExport(const Arguments& args) {
   const std::string& archive = onlyOperand(args, "ARCHIVE");
   if (!args.has(kOutput.name)) throw UsageError("missing -o LIST");
   const std::string& output = args.values.at(kOutput.name);
+  checkWritableListName(output);
   ListWriting writing;
   writing.format = args.has(kFormat.name)
                        ? listFormatNamed(args.values.at(kFormat.name), true)
@@ -302,7 +303,8 @@ const std::vector<Command>& commands() {
        "LIST is tab-separated when its name ends in .tsv or .txt, an Excel\n"
        "workbook when it ends in .xlsx, CSV otherwise; a field is quoted\n"
        "(RFC 4180) only where it must be. 'ruvo_tagtool import' reads LIST\n"
-       "back into the same tags. LIST may not be ARCHIVE itself.\n"
+       "back into the same tags. LIST may not be ARCHIVE itself, nor end in\n"
+       "the suffix of a workbook it cannot write (.ods, .xls, .xlsm, ...).\n"
        "\n"
        "A spreadsheet opening a CSV the usual way changes some texts: it runs\n"
        "=1+1 as a formula, reads 80.0, 0012 and 2024-01-02 as numbers and\n"

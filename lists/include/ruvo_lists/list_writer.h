@@ -29,6 +29,11 @@ struct ListWriting {
 // The most tags a workbook holds: a sheet's rows below the header.
 constexpr int kWorkbookTagRows = 1048575;
 
+// Throws UsageError when the name `path` ends in the suffix of a workbook
+// that cannot be written (.ods, .xls, .xlsm, ...), whatever the format: a
+// list is written as .xlsx, .csv, .tsv or .txt.
+void checkWritableListName(const std::string& path);
+
 // Throws UsageError when `writing` asks for what its format cannot do: a
 // byte-order mark in a single-byte encoding, an encoding or separator for
 // a workbook.
