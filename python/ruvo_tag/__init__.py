@@ -15,6 +15,7 @@ True
 from ._errors import ArchiveError
 from ._ruvo_tag import Tag, TagArray, __version__
 from ._io import dumps, load, loads, save
+from ._frames import read_frame, read_records
 from ._lists import ListError, read_list, write_list
 from ._review import (Change, Changes, DiffSummary, Finding, Findings,
                       RepeatedKey, diff, lint)
@@ -23,11 +24,11 @@ from ._review import (Change, Changes, DiffSummary, Finding, Findings,
 for _name in ("ArchiveError", "dumps", "load", "loads", "save",
               "ListError", "read_list", "write_list", "Change", "Changes",
               "DiffSummary", "Finding", "Findings", "RepeatedKey", "diff",
-              "lint"):
+              "lint", "read_frame", "read_records"):
     globals()[_name].__module__ = __name__
 del _name
 
 __all__ = ["ArchiveError", "Change", "Changes", "DiffSummary", "Finding",
            "Findings", "ListError", "RepeatedKey", "Tag", "TagArray", "diff",
            "dumps", "lint", "load", "loads", "read_list", "save",
-           "write_list"]
+           "write_list", "read_frame", "read_records"]
