@@ -9,9 +9,12 @@ cd "$(dirname "$0")/.."
 bash .ci/apt.sh libcereal-dev python3
 
 build=${RUVO_BENCH_BUILD:-build/release}
-bash .ci/release_build.sh "$build" ruvo_benchmarks
+bash .ci/release_build.sh "$build" ruvo_benchmarks ruvo_benchmarks_warm
 
 # Every case once, through the ratio script so that it is exercised too.
 # This Google Benchmark (1.7) takes the minimum time as plain seconds.
 python3 benchmarks/compare.py "$build/benchmarks/ruvo_benchmarks" \
+  --repetitions 1 --report-only --benchmark_min_time=0.01
+# The same cases on a warm heap (freed memory kept and reused).
+python3 benchmarks/compare.py "$build/benchmarks/ruvo_benchmarks_warm" \
   --repetitions 1 --report-only --benchmark_min_time=0.01

@@ -63,3 +63,5 @@ build=build/dev
 $build/benchmarks/ruvo_fixture_archive "$scratch/fixture.tags"
 PYTHONPATH=$build/python $python benchmarks/python_bench.py \
   "$scratch/fixture.tags" --repeat 1 --report-only
+PYTHONPATH=$build/python $python benchmarks/python_read_bench.py \
+  "$scratch/fixture.tags" --tags 20000 --repeat 1 --report-only

@@ -23,6 +23,13 @@ PAIRS = [
     # The lock protocol alone under the same contention.
     ("BM_ShareThreads/ruvo", "BM_ShareThreads/floor", None),
     ("BM_ShareThreads/floor", "BM_ShareThreads/shared_ptr", None),
+    # The same sharing on blocks whose lock and count words lie on one cache
+    # line or two, and the protocol with its count step on a line apart.
+    ("BM_ShareThreads/words_one_line", "BM_ShareThreads/floor", None),
+    ("BM_ShareThreads/words_two_lines", "BM_ShareThreads/floor", None),
+    ("BM_ShareThreads/words_two_lines", "BM_ShareThreads/floor_count_apart",
+     None),
+    ("BM_ShareThreads/floor_count_apart", "BM_ShareThreads/floor", None),
     ("BM_SetTagCount/ruvo", "BM_SetTagCount/std_vector", 1.1),
     ("BM_Store/ruvo", "BM_Store/cereal", 0.7),
     ("BM_Store/ruvo", "BM_Store/memcpy", 3.0),
@@ -34,6 +41,12 @@ PAIRS = [
     ("BM_Select/ruvo", "BM_Select/std_vector", 1.5),
     ("BM_Longest/ruvo", "BM_Longest/std_vector", 1.2),
 ]
+
+# Targets of their own on a warm heap (ruvo_benchmarks_warm), where loading
+# gains nothing from fresh pages: the peers reuse freed memory as we do.
+WARM_TARGETS = {
+    ("BM_Load/ruvo", "BM_Load/cereal"): 0.9,
+}
 
 SUFFIXES = re.compile(r"/(real_time|threads:\d+|min_time:[\d.]+)")
 
@@ -101,7 +114,11 @@ def main():
 
     rows = [("case", "peer", "case time", "peer time", "ratio", "target", "")]
     missed = 0
+    warm = context.get("heap", "").startswith("warm")
+    print(f"heap: {context.get('heap', '?')}")
     for case, peer, target in PAIRS:
+        if warm:
+            target = WARM_TARGETS.get((case, peer), target)
         bound = "-" if target is None else f"<= {target}"
         if case not in times or peer not in times:
             rows.append((case, peer, "", "", "", bound, "skipped"))

@@ -15,6 +15,7 @@ True
 from ._errors import ArchiveError
 from ._ruvo_tag import Tag, TagArray, __version__
 from ._io import dumps, load, loads, save
+from ._frames import read_frame, read_records
 from ._lists import ListError, read_list, write_list
 from ._review import (LINT_KINDS, Change, Changes, DiffSummary, Finding,
                       Findings, MergeResult, RepeatedKey, diff, lint, merge)
@@ -23,11 +24,12 @@ from ._review import (LINT_KINDS, Change, Changes, DiffSummary, Finding,
 for _name in ("ArchiveError", "dumps", "load", "loads", "save",
               "ListError", "read_list", "write_list", "Change", "Changes",
               "DiffSummary", "Finding", "Findings", "RepeatedKey", "diff",
-              "lint", "MergeResult", "merge"):
+              "lint", "MergeResult", "merge", "read_frame", "read_records"):
     globals()[_name].__module__ = __name__
 del _name
 
 __all__ = ["ArchiveError", "Change", "Changes", "DiffSummary", "Finding",
            "Findings", "LINT_KINDS", "ListError", "MergeResult", "RepeatedKey",
            "Tag", "TagArray", "diff", "dumps", "lint", "load", "loads",
-           "merge", "read_list", "save", "write_list"]
+           "merge", "read_frame", "read_list", "read_records", "save",
+           "write_list"]

@@ -1,5 +1,6 @@
 // ruvo_tag._ruvo_tag: the compiled half of the ruvo_tag package.
 #include "bindings.h"
+#include "frame_reader.h"
 
 namespace py = pybind11;
 
@@ -16,4 +17,5 @@ PYBIND11_MODULE(_ruvo_tag, module) {
   ruvo_python::bindArchives(module);
   ruvo_python::bindLists(module);
   ruvo_python::bindReview(module);
+  ruvo_python::bindFrameReader(module);
 }
