@@ -94,6 +94,8 @@ class RowRules {
   // units' column (kNoColumn for a "-" of --columns).
   const std::array<std::size_t, 3>& columns() const { return m_columns; }
   bool columnsKnown() const { return m_columnsKnown; }
+  // The header's cells (control characters as spaces); empty without one.
+  const std::vector<std::string>& header() const { return m_header; }
   // The header's index (as `row` counts) or kNoColumn without one.
   std::size_t headerIndex() const { return m_headerIndex; }
 

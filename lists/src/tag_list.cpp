@@ -176,6 +176,8 @@ TagList readWorkbookList(const std::string& name, std::string&& bytes,
   rules.end();
   std::string().swap(bytes);
   texts.build(held.data(), list.tags);
+  list.header = rules.header();
+  list.tagColumns = rules.columns();
   return list;
 }
 
@@ -337,6 +339,8 @@ TagList readTagList(const std::string& name, std::string&& bytes,
     }
   }
   texts.build(text.data(), list.tags);
+  list.header = rules.header();
+  list.tagColumns = rules.columns();
   return list;
 }
 

@@ -27,6 +27,9 @@ namespace ruvo_lists {
 
 class ListRows {
  public:
+  // The column of a field --columns gives as "-": none.
+  static constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+
   // What a row is to the list.
   enum class RowKind : std::uint8_t {
     kAbove,   // skipped by --skip-rows, or blank, before the header
@@ -103,8 +106,8 @@ class ListRows {
   // The column the header names `name` (trimmed, any ASCII case), if one.
   std::optional<std::size_t> columnNamed(const std::string& name) const;
 
-  // The model name's, DCS name's and units' columns; kNoColumn (the
-  // largest size_t) for a field --columns gives as "-".
+  // The model name's, DCS name's and units' columns; kNoColumn for a
+  // field --columns gives as "-".
   const std::array<std::size_t, 3>& tagColumns() const { return m_tagColumns; }
 
   // The rows that hold a tag, in the order import reads their tags.
