@@ -57,10 +57,21 @@ Field RecordReader::quotedField(std::size_t fieldIndex) {
     m_pos = quote + 1;
     break;
   }
-  if (m_pos < m_size &&
-      (m_text[m_pos] == '\0' || !m_stops[byteAt(m_text, m_pos)]))
-    throw RecordFault{RecordFault::kTextAfterQuote, m_recordLine, fieldIndex};
-  return Field{m_text + start, out - start, true};
+  const bool stray = m_pos < m_size &&
+                     (m_text[m_pos] == '\0' || !m_stops[byteAt(m_text, m_pos)]);
+  if (stray) {
+    if (!m_lenient)
+      throw RecordFault{RecordFault::kTextAfterQuote, m_recordLine, fieldIndex};
+    // The rest up to a separator or line end, quotes and all, as it is.
+    std::size_t end = m_pos;
+    while (end < m_size &&
+           (m_text[end] == '\0' || !m_stops[byteAt(m_text, end)]))
+      ++end;
+    std::memmove(m_text + out, m_text + m_pos, end - m_pos);
+    out += end - m_pos;
+    m_pos = end;
+  }
+  return Field{m_text + start, out - start, true, m_pos - start, stray};
 }
 
 void RecordReader::skipLine() {
@@ -96,7 +107,7 @@ bool RecordReader::next(std::vector<Field>& fields) {
         if (text[pos] != '\0' || pos >= size) break;
         ++pos;  // a NUL inside the text
       }
-      field = Field{text + start, pos - start, false};
+      field = Field{text + start, pos - start, false, pos - start, false};
     }
 
     // The byte that ended the field has been read; it becomes the NUL
@@ -105,7 +116,7 @@ bool RecordReader::next(std::vector<Field>& fields) {
     const char end = atEnd ? '\0' : text[pos++];
     if (!m_quoting && end == '\n' && field.size > 0 &&
         field.text[field.size - 1] == '\r')
-      --field.size;
+      --field.size, --field.raw;
     text[(field.text - text) + field.size] = '\0';
     fields.push_back(field);
     if (atEnd) break;

@@ -13,10 +13,15 @@ namespace ruvo_lists {
 
 // One field of a record. `text` points into the reader's text and is
 // followed by a NUL after `size` bytes (the field itself may hold NULs).
+// Before it was unquoted, the field spanned `raw` bytes from `text` (its
+// quotes included). `stray`: text followed its closing quote (see
+// RecordReader), so the field was read as Python's csv module reads it.
 struct Field {
   const char* text;
   std::size_t size;
   bool quoted;
+  std::size_t raw = 0;
+  bool stray = false;
 };
 
 // A record that breaks the syntax: `field` is the index of the field at
@@ -47,6 +52,16 @@ class RecordReader {
   // The line the record last read begins on, counting from 1.
   std::size_t line() const { return m_recordLine; }
 
+  // The offset in the text past the record last read and its line end.
+  std::size_t offset() const { return m_pos; }
+
+  // Text after a field's closing quote ("a "0"" written without doubling
+  // the quotes) no longer throws: as Python's csv module and pandas do,
+  // the quote ends the quoted part, the bytes up to the next separator or
+  // line end are the field's too, and the field is marked `stray`. The
+  // record's other fields never shift.
+  void readStrayQuotes() { m_lenient = true; }
+
  private:
   Field quotedField(std::size_t fieldIndex);
   void countLineEnds(std::size_t from, std::size_t to);
@@ -58,6 +73,7 @@ class RecordReader {
   std::size_t m_recordLine = 1;
   char m_separator;
   bool m_quoting;
+  bool m_lenient = false;
   bool m_stops[256] = {};
 };
 
