@@ -117,8 +117,8 @@ void runMerge(const Arguments& args) {
   MergeResult merge = mergeTags(base, ours, theirs, key);
   if (!merge.clean()) {
     std::string report;
-    for (const std::string& conflict : merge.conflicts)
-      report += conflict + "\n";
+    for (const MergeConflict& conflict : merge.conflicts)
+      report += conflict.line + "\n";
     std::cerr << report << std::flush;
     throw Verdict{kDataFailure};
   }
