@@ -94,14 +94,13 @@ namespace {
 
 // Matches the unmatched records of `baseList` with those of `sideList`
 // that `eligible` lets in and `same` finds equal, each in order among its
-// equals. With `doubt`, marks the key of a class that holds more than one
-// record on either side.
+// equals; with `uniqueOnly`, only in classes of one record on each side.
 template <typename Hash, typename Same, typename Eligible>
 void matchAmong(const RecordTable& base, const RecordTable& side,
                 const std::vector<std::uint32_t>& baseList,
                 const std::vector<std::uint32_t>& sideList, SideMatch& match,
                 Hash hash, Same same, Eligible eligible,
-                const std::vector<std::uint32_t>* baseKeys = nullptr) {
+                bool uniqueOnly = false) {
   RecordClasses classes(baseList.size());
   std::vector<std::uint32_t> next(baseList.size(), kAbsent);
   std::vector<std::uint32_t> heads, tails, counts;
@@ -126,21 +125,20 @@ void matchAmong(const RecordTable& base, const RecordTable& side,
   }
   if (heads.empty()) return;
   std::vector<std::uint32_t> classOf(sideList.size(), kAbsent);
-  std::vector<std::uint32_t> sideCounts(baseKeys ? heads.size() : 0, 0);
+  std::vector<std::uint32_t> sideCounts(uniqueOnly ? heads.size() : 0, 0);
   for (std::size_t q = 0; q < sideList.size(); ++q) {
     const std::uint32_t s = sideList[q];
     if (match.baseOf[s] != kAbsent || !eligible(side, s)) continue;
     classOf[q] = classes.find(hash(side, s), [&](std::uint32_t first) {
       return same(base, baseList[first], side, s);
     });
-    if (baseKeys && classOf[q] != kAbsent) ++sideCounts[classOf[q]];
+    if (uniqueOnly && classOf[q] != kAbsent) ++sideCounts[classOf[q]];
   }
   for (std::size_t q = 0; q < sideList.size(); ++q) {
     const std::uint32_t id = classOf[q];
     if (id == kAbsent || heads[id] == kAbsent) continue;
+    if (uniqueOnly && (counts[id] > 1 || sideCounts[id] > 1)) continue;
     const std::uint32_t b = baseList[heads[id]];
-    if (baseKeys && (counts[id] > 1 || sideCounts[id] > 1))
-      match.doubt[(*baseKeys)[b]] = true;
     heads[id] = next[heads[id]];
     match.ofBase[b] = sideList[q];
     match.baseOf[sideList[q]] = b;
@@ -159,7 +157,7 @@ SideMatch matchSide(const RecordTable& base, const RecordTable& side,
   SideMatch match;
   match.baseOf.assign(side.size(), kAbsent);
   match.ofBase.assign(base.size(), kAbsent);
-  match.doubt.assign(baseCount.size(), false);
+  match.untold.assign(baseCount.size(), false);
   auto repeats = [&](std::uint32_t k) {
     return baseCount[k] > 1 || sideCount[k] > 1;
   };
@@ -196,8 +194,8 @@ SideMatch matchSide(const RecordTable& base, const RecordTable& side,
 
   const std::size_t key = rules.key, identity = rules.identity;
   if (identity != kNoField) {
-    // Then those that kept the identity field, where it names something;
-    // a class of more than one record on either side is a guess.
+    // Then those that kept the identity field, where it names something
+    // and one record on each side has it.
     auto named = [identity](const RecordTable& table, std::uint32_t i) {
       return !isPlaceholder(table.cell(i, identity));
     };
@@ -212,7 +210,7 @@ SideMatch matchSide(const RecordTable& base, const RecordTable& side,
              a.cell(i, identity) == b.cell(j, identity);
     };
     matchAmong(base, side, baseRepeats, sideRepeats, match, byIdentity,
-               sameIdentity, named, &baseKeys);
+               sameIdentity, named, true);
 
     // Renames: every text but the key kept.
     std::vector<std::uint32_t> baseLeft, sideLeft;
@@ -238,14 +236,8 @@ SideMatch matchSide(const RecordTable& base, const RecordTable& side,
     }
   }
 
-  // A repeated key with records left on both sides: which became which is
-  // a guess.
-  std::vector<bool> sideLeftWith(baseCount.size(), false);
   for (std::uint32_t j : sideRepeats)
-    if (match.baseOf[j] == kAbsent) sideLeftWith[sideKeys[j]] = true;
-  for (std::uint32_t b : baseRepeats)
-    if (match.ofBase[b] == kAbsent && sideLeftWith[baseKeys[b]])
-      match.doubt[baseKeys[b]] = true;
+    if (match.baseOf[j] == kAbsent) match.untold[sideKeys[j]] = true;
 
   std::uint32_t last = 0;
   bool anyMatched = false;

@@ -90,16 +90,19 @@ KeyIds keyIdsOf(const RecordTable& base, const RecordTable& ours,
 
 // One side's records matched with the base's. Records whose key neither
 // repeats (in the base or on the side) are matched by key. The records of
-// a key that repeats are matched by all their texts, then by the identity
-// field (in order, among equals); those left over on both sides are a
-// doubt: which became which cannot be told. Last, records left on both
-// sides whose texts other than the key agree, the identity field no
-// placeholder, are one record renamed.
+// a key that repeats are matched by all their texts (in order, among
+// equals), then by the identity field where that leaves one record on each
+// side; the rest are taken for removed and added, since which became which
+// cannot be told. Last, records left on both sides whose texts other than
+// the key agree, the identity field no placeholder, are one record renamed.
 struct SideMatch {
   std::vector<std::uint32_t> baseOf;  // for each side record, or kAbsent
   std::vector<std::uint32_t> ofBase;  // for each base record, or kAbsent
-  std::vector<bool> doubt;            // by key id
-  bool reordered = false;             // matched records out of base order
+  // By key id: a repeated key with side records left unmatched, so that
+  // its base records left unmatched may have been changed past telling
+  // rather than removed.
+  std::vector<bool> untold;
+  bool reordered = false;  // matched records out of base order
 };
 SideMatch matchSide(const RecordTable& base, const RecordTable& side,
                     const std::vector<std::uint32_t>& baseKeys,

@@ -50,8 +50,6 @@ namespace {
 
 // Per key: what each side did to the key's records.
 enum KeyFlag : std::uint8_t {
-  kOursChanged = 1,
-  kTheirsChanged = 2,
   kOursAdds = 4,
   kTheirsAdds = 8,
   kOursLeft = 16,  // adds that match none of the other side's
@@ -78,15 +76,13 @@ class Merger {
     t_ = matchSide(base_, theirs_, ids_.base, ids_.theirs, ids_.baseCount,
                    ids_.theirsCount, ids_.firstBase, rules_);
     flags_.assign(ids_.count, 0);
-    markChanges(o_, ours_, ids_.ours, kOursChanged);
-    markChanges(t_, theirs_, ids_.theirs, kTheirsChanged);
     mergeBase();
     mergeAdds();
     // The match tables are done with: the order needs only the records.
     ids_.baseCount = {};
     ids_.firstBase = {};
-    o_.doubt = {};
-    t_.doubt = {};
+    o_.untold = {};
+    t_.untold = {};
     checkOneKey();
     order();
     return std::move(result_);
@@ -94,19 +90,6 @@ class Merger {
 
  private:
   using Take = MergedRecord::Take;
-
-  // Marks each key whose records the side changed: one removed, added,
-  // renamed away or to it, or with a text changed.
-  void markChanges(const SideMatch& side, const RecordTable& table,
-                   const std::vector<std::uint32_t>& keys, std::uint8_t flag) {
-    for (std::size_t b = 0; b < side.ofBase.size(); ++b) {
-      const std::uint32_t j = side.ofBase[b];
-      if (j == kAbsent || !sameRecord(base_, b, table, j))
-        flags_[ids_.base[b]] |= flag;
-    }
-    for (std::size_t j = 0; j < side.baseOf.size(); ++j)
-      if (side.baseOf[j] == kAbsent) flags_[keys[j]] |= flag;
-  }
 
   // "DCS name \"P-9\", units \"kW\"": the fields `which` of a record.
   std::string describe(const RecordTable& table, std::uint32_t i,
@@ -134,14 +117,6 @@ class Merger {
     result_.conflicts.push_back(std::move(c));
   }
 
-  // Whether one side's doubt about a repeated key meets a change of the
-  // other side's: then no record of the key can be merged safely.
-  bool unsettledKey(std::uint32_t k) const {
-    const bool oursDoubt = o_.doubt[k], theirsDoubt = t_.doubt[k];
-    return (oursDoubt && (flags_[k] & kTheirsChanged)) ||
-           (theirsDoubt && (flags_[k] & kOursChanged));
-  }
-
   void mergeBase() {
     const std::size_t count = base_.size();
     std::vector<MergedRecord>& records = result_.records;
@@ -153,24 +128,6 @@ class Merger {
       r.base = static_cast<std::uint32_t>(b);
       r.ours = o_.ofBase[b];
       r.theirs = t_.ofBase[b];
-      const std::uint32_t k = ids_.base[b];
-      if (unsettledKey(k)) {
-        r.take = favoured_;
-        if (!(flags_[k] & kSettled)) {
-          flags_[k] |= kSettled;
-          const char* guess =
-              "changed tags of this key that cannot be told "
-              "apart";
-          const char* plain = "changed tags of this key";
-          if (rules_.noun != "tags") {
-            guess = "changed rows of this key that cannot be told apart";
-            plain = "changed rows of this key";
-          }
-          conflict(ConflictKind::kRepeated, base_.cell(b, key),
-                   o_.doubt[k] ? guess : plain, t_.doubt[k] ? guess : plain);
-        }
-        continue;
-      }
       if (r.ours == kAbsent && r.theirs == kAbsent) {
         r.take = Take::kGone;
         continue;
@@ -188,8 +145,15 @@ class Merger {
         for (std::size_t f = 0; f < base_.fields; ++f)
           changed[f] = kept.cell(j, f) != base_.cell(b, f);
         const std::string edit = describe(kept, j, changed);
-        conflict(ConflictKind::kRemoved, base_.cell(b, key),
-                 inOurs ? edit : "removed it", inOurs ? "removed it" : edit);
+        // Where the remover kept records of the key that match none of
+        // the base's, one of them may be this one, changed past telling.
+        const bool untold = (inOurs ? t_ : o_).untold[ids_.base[b]];
+        const char* gone = untold ? "removed it or changed it past telling "
+                                    "(its key repeats)"
+                                  : "removed it";
+        conflict(untold ? ConflictKind::kRepeated : ConflictKind::kRemoved,
+                 base_.cell(b, key), inOurs ? edit : gone,
+                 inOurs ? gone : edit);
         r.take = favoured_;
         continue;
       }

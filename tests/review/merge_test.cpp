@@ -218,33 +218,47 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   Key::kDcs,
                   {{"a", "Unknown", "u"}, {"b", "Unknown", "v"}}},
-        // Ours changed both texts of one of X's tags: which base tag it
-        // was is a guess, harmless while theirs leaves X's tags alone...
-        MergeCase{"repeated_key_guess_against_nothing",
+        // Ours changed both texts of one of X's tags: taken for removed
+        // and added, harmless while theirs leaves that tag alone...
+        MergeCase{"repeated_key_changed_past_telling",
                   {{"X", "D3", "c"}, {"X", "D2", "b"}},
-                  {{"X", "D1", "a"}, {"X", "D2", "b"}},
-                  {{"X", "D3", "c"}, {"X", "D2", "b"}},
+                  {{"X", "D1", "a"}, {"X", "D2", "z"}},
+                  {{"X", "D3", "c"}, {"X", "D2", "z"}},
                   {},
                   Key::kModel,
                   {{"X", "D1", "a"}, {"X", "D2", "b"}}},
-        // ...and a conflict when theirs changed them too.
-        MergeCase{"repeated_key_guess_against_a_change",
+        // ...and a conflict when theirs changed it.
+        MergeCase{"repeated_key_changed_past_telling_and_changed",
                   {{"X", "D3", "c"}, {"X", "D2", "b"}},
-                  {{"X", "D1", "a"}, {"X", "D2", "z"}},
+                  {{"X", "D1", "z"}, {"X", "D2", "b"}},
                   {{"X", "D3", "c"}, {"X", "D2", "b"}},
-                  {"conflict: key \"X\": ours changed tags of this key that "
-                   "cannot be told apart , theirs changed tags of this key"},
+                  {"conflict: key \"X\": ours removed it or changed it past "
+                   "telling (its key repeats) , theirs units \"z\""},
                   Key::kModel,
                   {{"X", "D1", "a"}, {"X", "D2", "b"}}},
-        MergeCase{"repeated_key_guess_settled_for_theirs",
+        // Settled for theirs, ours' unmatched tag of the key (maybe the
+        // same tag) does not stay beside it.
+        MergeCase{"repeated_key_changed_past_telling_for_theirs",
                   {{"X", "D3", "c"}, {"X", "D2", "b"}},
-                  {{"X", "D1", "a"}, {"X", "D2", "z"}},
-                  {{"X", "D1", "a"}, {"X", "D2", "z"}},
-                  {"conflict: key \"X\": ours changed tags of this key that "
-                   "cannot be told apart , theirs changed tags of this key"},
+                  {{"X", "D1", "z"}, {"X", "D2", "b"}},
+                  {{"X", "D1", "z"}, {"X", "D2", "b"}},
+                  {"conflict: key \"X\": ours removed it or changed it past "
+                   "telling (its key repeats) , theirs units \"z\"",
+                   "conflict: key \"X\": ours added DCS name \"D3\", units "
+                   "\"c\" , theirs kept it"},
                   Key::kModel,
                   {{"X", "D1", "a"}, {"X", "D2", "b"}},
                   Favor::kTheirs},
+        // Two tags of one key with one DCS name: matched by it only when
+        // it is one tag's on each side. (Theirs' added tag follows tags
+        // that ours no longer has: it goes first.)
+        MergeCase{"repeated_key_and_identity",
+                  {{"X", "D1", "c"}, {"X", "D1", "d"}},
+                  {{"X", "D1", "a"}, {"X", "D1", "b"}, {"Y", "D9", "y"}},
+                  {{"Y", "D9", "y"}, {"X", "D1", "c"}, {"X", "D1", "d"}},
+                  {},
+                  Key::kModel,
+                  {{"X", "D1", "a"}, {"X", "D1", "b"}}},
         // A rename to a key that the other side added.
         MergeCase{"renamed_onto_an_added_key",
                   {{"feed", "FI-1", "m3/h"},

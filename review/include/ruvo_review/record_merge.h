@@ -51,8 +51,8 @@ enum class ConflictKind {
   kChanged,   // texts of one record changed differently on both sides
   kRemoved,   // changed on one side, removed on the other
   kAdded,     // one key added with different texts on both sides
-  kRepeated,  // a key that repeats, its records changed on both sides in a
-              // way that cannot tell them apart
+  kRepeated,  // changed on one side; on the other, removed or changed past
+              // telling (its key repeats, and records of it match none)
   kOneKey,    // both sides brought a record to one key (a rename, an add)
   kOrder,     // records moved differently on both sides
 };
@@ -95,9 +95,10 @@ struct RecordMerge {
 
 // Merges the changes from `base` to `ours` and from `base` to `theirs`
 // (tables of one width). Records are matched with the base by key; the
-// records of a key that repeats by their texts, then by the identity field;
-// what is left by renames (see RecordRules::identity). A field changed on
-// one side takes that side's text; a record removed on one side and left
+// records of a key that repeats by their texts, then by the identity field
+// where one record on each side has it, the rest taken for removed and
+// added; what is left by renames (see RecordRules::identity). A field changed
+// on one side takes that side's text; a record removed on one side and left
 // alone on the other is removed; records added on either side are kept,
 // after the record they follow there (once when both added it alike). The
 // order is ours', or theirs' when only theirs moved records (or when
