@@ -13,24 +13,26 @@ const TagRows kBase = {
 struct MergeCase {
   const char* name;
   TagRows ours, theirs;
-  TagRows merged;                      // when it merges
-  std::vector<std::string> conflicts;  // else
+  TagRows merged;  // every clean change, the favoured side at conflicts
+  std::vector<std::string> conflicts;
   Key key = Key::kModel;
   TagRows base = kBase;
+  Favor favor = Favor::kNone;
 };
 
 class MergeCases : public testing::TestWithParam<MergeCase> {};
 
-TEST_P(MergeCases, TakesOneSidedChangesAndStopsOnClashes) {
+TEST_P(MergeCases, TakesOneSidedChangesAndListsClashes) {
   const MergeCase& c = GetParam();
   ruvo_lists::TagSource base = sourceOf("base", c.base);
   ruvo_lists::TagSource ours = sourceOf("ours", c.ours);
   ruvo_lists::TagSource theirs = sourceOf("theirs", c.theirs);
-  MergeResult result = mergeTags(base, ours, theirs, c.key);
-  EXPECT_EQ(result.conflicts, c.conflicts);
-  if (c.conflicts.empty()) {
-    EXPECT_EQ(rowsOf(result.merged), c.merged);
-  }
+  MergeResult result = mergeTags(base, ours, theirs, c.key, c.favor);
+  std::vector<std::string> lines;
+  for (const MergeConflict& conflict : result.conflicts)
+    lines.push_back(conflict.line);
+  EXPECT_EQ(lines, c.conflicts);
+  EXPECT_EQ(rowsOf(result.merged), c.merged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xC2\xB0"
                     "C"},
                    {"level", "LI-3", "%"}},
-                  {},
+                  {{"feed", "FI-1", "m3/h"},
+                   {"temp", "TI-2", "K"},
+                   {"level", "LI-3", "%"}},
                   {"conflict: key \"temp\": ours units \"K\" , theirs units "
                    "\"\xC2\xB0"
                    "C\""}},
@@ -94,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"feed", "FI-1", "m3/h"},
                    {"temp", "TI-5", "degC"},
                    {"level", "LI-3", "%"}},
-                  {},
+                  {{"feed", "FI-1", "m3/h"}, {"level", "LI-3", "%"}},
                   {"conflict: key \"temp\": ours removed it , theirs DCS name "
                    "\"TI-5\""}},
         // Added on theirs: placed after the tag it follows there.
@@ -136,7 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"temp", "TI-2", "degC"},
                    {"level", "LI-3", "%"},
                    {"flow", "FI-8", "kg/h"}},
-                  {},
+                  {{"feed", "FI-1", "m3/h"},
+                   {"temp", "TI-2", "degC"},
+                   {"level", "LI-3", "%"},
+                   {"flow", "FI-4", "kg/h"}},
                   {"conflict: key \"flow\": ours added DCS name \"FI-4\", "
                    "units \"kg/h\" , theirs added DCS name \"FI-8\", units "
                    "\"kg/h\""}},
@@ -159,7 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"level", "LI-3", "%"},
                    {"feed", "FI-1", "m3/h"},
                    {"temp", "TI-2", "degC"}},
-                  {},
+                  {{"temp", "TI-2", "degC"},
+                   {"feed", "FI-1", "m3/h"},
+                   {"level", "LI-3", "%"}},
                   {"conflict: the order of the tags: ours moved tags , theirs "
                    "moved them differently"}},
         // A rename on one side and a new unit on the other are one tag.
@@ -183,14 +192,161 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   Key::kDcs,
                   {{"pump", "P-1", "kW"}, {"pump", "P-2", "kW"}}},
+        // Model names that repeat: told apart by their other texts too.
         MergeCase{"by_model_name_where_names_repeat",
                   {{"pump", "P-2", "kW"}},
                   {{"pump", "P-1", "kW"}, {"pump", "P-2", "MW"}},
+                  {{"pump", "P-2", "MW"}},
                   {},
-                  {"conflict: key \"pump\": ours removed it , theirs units "
-                   "\"MW\""},
                   Key::kModel,
-                  {{"pump", "P-1", "kW"}, {"pump", "P-2", "kW"}}}),
+                  {{"pump", "P-1", "kW"}, {"pump", "P-2", "kW"}}},
+        // Each side removed another tag of one key: both are gone
+        // (matched occurrence by occurrence, X,D2 would have stayed).
+        MergeCase{"repeated_key_removed_on_each_side",
+                  {{"X", "D2", "b"}},
+                  {{"X", "D1", "a"}},
+                  {},
+                  {},
+                  Key::kModel,
+                  {{"X", "D1", "a"}, {"X", "D2", "b"}}},
+        // The DCS name "Unknown" shared as a key: tags told apart by the
+        // model name, one changed, one removed.
+        MergeCase{"placeholder_key_told_apart",
+                  {{"a", "Unknown", "w"}, {"b", "Unknown", "v"}},
+                  {{"a", "Unknown", "u"}},
+                  {{"a", "Unknown", "w"}},
+                  {},
+                  Key::kDcs,
+                  {{"a", "Unknown", "u"}, {"b", "Unknown", "v"}}},
+        // Ours changed both texts of one of X's tags: taken for removed
+        // and added, harmless while theirs leaves that tag alone...
+        MergeCase{"repeated_key_changed_past_telling",
+                  {{"X", "D3", "c"}, {"X", "D2", "b"}},
+                  {{"X", "D1", "a"}, {"X", "D2", "z"}},
+                  {{"X", "D3", "c"}, {"X", "D2", "z"}},
+                  {},
+                  Key::kModel,
+                  {{"X", "D1", "a"}, {"X", "D2", "b"}}},
+        // ...and a conflict when theirs changed it.
+        MergeCase{"repeated_key_changed_past_telling_and_changed",
+                  {{"X", "D3", "c"}, {"X", "D2", "b"}},
+                  {{"X", "D1", "z"}, {"X", "D2", "b"}},
+                  {{"X", "D3", "c"}, {"X", "D2", "b"}},
+                  {"conflict: key \"X\": ours removed it or changed it past "
+                   "telling (its key repeats) , theirs units \"z\""},
+                  Key::kModel,
+                  {{"X", "D1", "a"}, {"X", "D2", "b"}}},
+        // Settled for theirs, ours' unmatched tag of the key (maybe the
+        // same tag) does not stay beside it.
+        MergeCase{"repeated_key_changed_past_telling_for_theirs",
+                  {{"X", "D3", "c"}, {"X", "D2", "b"}},
+                  {{"X", "D1", "z"}, {"X", "D2", "b"}},
+                  {{"X", "D1", "z"}, {"X", "D2", "b"}},
+                  {"conflict: key \"X\": ours removed it or changed it past "
+                   "telling (its key repeats) , theirs units \"z\"",
+                   "conflict: key \"X\": ours added DCS name \"D3\", units "
+                   "\"c\" , theirs kept it"},
+                  Key::kModel,
+                  {{"X", "D1", "a"}, {"X", "D2", "b"}},
+                  Favor::kTheirs},
+        // Two tags of one key with one DCS name: matched by it only when
+        // it is one tag's on each side. (Theirs' added tag follows tags
+        // that ours no longer has: it goes first.)
+        MergeCase{"repeated_key_and_identity",
+                  {{"X", "D1", "c"}, {"X", "D1", "d"}},
+                  {{"X", "D1", "a"}, {"X", "D1", "b"}, {"Y", "D9", "y"}},
+                  {{"Y", "D9", "y"}, {"X", "D1", "c"}, {"X", "D1", "d"}},
+                  {},
+                  Key::kModel,
+                  {{"X", "D1", "a"}, {"X", "D1", "b"}}},
+        // A rename to a key that the other side added.
+        MergeCase{"renamed_onto_an_added_key",
+                  {{"feed", "FI-1", "m3/h"},
+                   {"temperature", "TI-2", "degC"},
+                   {"level", "LI-3", "%"}},
+                  {{"feed", "FI-1", "m3/h"},
+                   {"temp", "TI-2", "degC"},
+                   {"level", "LI-3", "%"},
+                   {"temperature", "TI-9", "K"}},
+                  {{"feed", "FI-1", "m3/h"},
+                   {"temperature", "TI-2", "degC"},
+                   {"level", "LI-3", "%"}},
+                  {"conflict: key \"temperature\": ours renamed \"temp\" to "
+                   "it , theirs added DCS name \"TI-9\", units \"K\""}},
+        MergeCase{"renamed_onto_an_added_key_for_theirs",
+                  {{"feed", "FI-1", "m3/h"},
+                   {"temperature", "TI-2", "degC"},
+                   {"level", "LI-3", "%"}},
+                  {{"feed", "FI-1", "m3/h"},
+                   {"temp", "TI-2", "degC"},
+                   {"level", "LI-3", "%"},
+                   {"temperature", "TI-9", "K"}},
+                  {{"feed", "FI-1", "m3/h"},
+                   {"temp", "TI-2", "degC"},
+                   {"level", "LI-3", "%"},
+                   {"temperature", "TI-9", "K"}},
+                  {"conflict: key \"temperature\": ours renamed \"temp\" to "
+                   "it , theirs added DCS name \"TI-9\", units \"K\""},
+                  Key::kModel,
+                  kBase,
+                  Favor::kTheirs},
+        // Two tags renamed to one key, one on each side.
+        MergeCase{"renamed_to_one_key_on_both",
+                  {{"feed", "FI-1", "m3/h"},
+                   {"x", "TI-2", "degC"},
+                   {"level", "LI-3", "%"}},
+                  {{"feed", "FI-1", "m3/h"},
+                   {"temp", "TI-2", "degC"},
+                   {"x", "LI-3", "%"}},
+                  {{"feed", "FI-1", "m3/h"},
+                   {"x", "TI-2", "degC"},
+                   {"level", "LI-3", "%"}},
+                  {"conflict: key \"x\": ours renamed \"temp\" to it , theirs "
+                   "renamed \"level\" to it"}},
+        // Clean changes of both sides beside a clash settled each way.
+        MergeCase{"clash_for_theirs_beside_clean_changes",
+                  {{"feed", "FI-7", "m3/h"},
+                   {"temp", "TI-2", "K"},
+                   {"level", "LI-3", "%"}},
+                  {{"feed", "FI-1", "m3/h"},
+                   {"temp", "TI-2", "degF"},
+                   {"level", "LI-9", "%"}},
+                  {{"feed", "FI-7", "m3/h"},
+                   {"temp", "TI-2", "degF"},
+                   {"level", "LI-9", "%"}},
+                  {"conflict: key \"temp\": ours units \"K\" , theirs units "
+                   "\"degF\""},
+                  Key::kModel,
+                  kBase,
+                  Favor::kTheirs},
+        MergeCase{"removed_against_changed_for_theirs",
+                  {{"feed", "FI-1", "m3/h"}, {"level", "LI-3", "%"}},
+                  {{"feed", "FI-1", "m3/h"},
+                   {"temp", "TI-5", "degC"},
+                   {"level", "LI-3", "%"}},
+                  {{"feed", "FI-1", "m3/h"},
+                   {"temp", "TI-5", "degC"},
+                   {"level", "LI-3", "%"}},
+                  {"conflict: key \"temp\": ours removed it , theirs DCS name "
+                   "\"TI-5\""},
+                  Key::kModel,
+                  kBase,
+                  Favor::kTheirs},
+        MergeCase{"moved_differently_for_theirs",
+                  {{"temp", "TI-2", "degC"},
+                   {"feed", "FI-1", "m3/h"},
+                   {"level", "LI-3", "%"}},
+                  {{"level", "LI-3", "%"},
+                   {"feed", "FI-1", "m3/h"},
+                   {"temp", "TI-2", "degC"}},
+                  {{"level", "LI-3", "%"},
+                   {"feed", "FI-1", "m3/h"},
+                   {"temp", "TI-2", "degC"}},
+                  {"conflict: the order of the tags: ours moved tags , theirs "
+                   "moved them differently"},
+                  Key::kModel,
+                  kBase,
+                  Favor::kTheirs}),
     [](const testing::TestParamInfo<MergeCase>& info) {
       return std::string(info.param.name);
     });

@@ -4,7 +4,9 @@
 # change, a removed, an added and a moved tag (one text holds markup, one a
 # formula); diff*.out, changes.* what diff reports of them; base.csv,
 # ours.csv, theirs.csv three versions for merge, merged.csv their merge,
-# clash.csv one that changes ours' tag differently.
+# clash.csv one that changes ours' tag differently; theirs_clash.csv
+# theirs.csv with clash.csv's change, merged_theirs.csv its merge settled
+# for theirs, conflicts.* the conflict listed.
 set(review_inputs COPY @DATA@/review/old.csv @WORK@/old.csv
                   COPY @DATA@/review/new.csv @WORK@/new.csv)
 set(merge_inputs COPY @DATA@/review/base.csv @WORK@/base.csv
@@ -82,6 +84,43 @@ tool_case(merge.archives
   RUN import @DATA@/review/theirs.csv -o @WORK@/theirs.tags
   RUN import @DATA@/review/merged.csv -o @WORK@/expected.tags
   RUN merge base.tags ours.tags theirs.tags -o @WORK@/ours.tags
+  SAME @WORK@/ours.tags @WORK@/expected.tags)
+# A conflict: every clean change merged, ours' text at the conflict, the
+# conflict listed, exit 1 (git then marks the file conflicted).
+foreach(suffix csv json)
+  tool_case(merge.conflict_written_and_listed_as_${suffix} ${merge_inputs}
+    COPY @DATA@/review/theirs_clash.csv @WORK@/theirs_clash.csv
+    RUN merge base.csv ours.csv theirs_clash.csv -o @WORK@/ours.csv
+        --conflicts @WORK@/conflicts.${suffix}
+    EXIT 1 VERDICT REPORTS
+    STDERR "^conflict: key \"temp\": ours units \"K\" , theirs units \"degF\"\n$"
+    SAME @WORK@/ours.csv @DATA@/review/merged.csv
+    SAME @WORK@/conflicts.${suffix} @DATA@/review/conflicts.${suffix})
+endforeach()
+tool_case(merge.conflict_settled_for_theirs ${merge_inputs}
+  COPY @DATA@/review/theirs_clash.csv @WORK@/theirs_clash.csv
+  RUN merge base.csv ours.csv theirs_clash.csv -o @WORK@/ours.csv
+      --favor theirs
+  EXIT 0 REPORTS
+  STDERR "^1 conflict settled for theirs:\nconflict: key \"temp\""
+  SAME @WORK@/ours.csv @DATA@/review/merged_theirs.csv)
+tool_case(merge.conflicts_file_by_suffix ${merge_inputs}
+  RUN merge base.csv ours.csv theirs.csv -o @WORK@/out.csv
+      --conflicts @WORK@/conflicts.txt
+  EXIT 2 STDERR "--conflicts needs a file ending in .csv or .json"
+  ONLY_FILES base.csv ours.csv theirs.csv)
+tool_case(merge.unknown_favor ${merge_inputs}
+  RUN merge base.csv ours.csv theirs.csv -o @WORK@/out.csv --favor mine
+  EXIT 2 STDERR "unknown --favor \"mine\" \\(expected ours or theirs\\)")
+# Archives in conflict: the archive of the merge, ours' text at the
+# conflict.
+tool_case(merge.archives_in_conflict
+  RUN import @DATA@/review/base.csv -o @WORK@/base.tags
+  RUN import @DATA@/review/ours.csv -o @WORK@/ours.tags
+  RUN import @DATA@/review/theirs_clash.csv -o @WORK@/theirs.tags
+  RUN import @DATA@/review/merged.csv -o @WORK@/expected.tags
+  RUN merge base.tags ours.tags theirs.tags -o @WORK@/ours.tags
+  EXIT 1 VERDICT REPORTS
   SAME @WORK@/ours.tags @WORK@/expected.tags)
 tool_case(merge.over_base_or_theirs_refused ${merge_inputs}
   RUN merge base.csv ours.csv theirs.csv -o theirs.csv EXIT 2

@@ -43,3 +43,22 @@ tool_case(workbooks.export_more_tags_than_a_sheet_holds
 tool_case(workbooks.export_as_many_tags_as_a_sheet_holds
   RUN export @DATA@/sheet_of_tags.tags -o @WORK@/x.xlsx EXIT 1
   STDERR "sheet_of_tags.tags: damaged tag archive: end of data" ONLY_FILES)
+# merge writes the kind of workbook OURS was read as, by its bytes: git's
+# %A has no suffix. An .ods (which nothing here writes) is refused, OURS
+# left as it was.
+tool_case(workbooks.merge_into_an_xlsx_without_suffix
+  RUN import @DATA@/review/ours.csv -o @WORK@/ours.tags
+  RUN export @WORK@/ours.tags --format xlsx -o @WORK@/merge_file_ours
+  RUN merge @DATA@/review/base.csv @WORK@/merge_file_ours
+      @DATA@/review/theirs.csv -o @WORK@/merge_file_ours
+  RUN import @WORK@/merge_file_ours --sheet Tags -o @WORK@/got.tags
+  RUN import @DATA@/review/merged.csv -o @WORK@/expected.tags
+  SAME @WORK@/got.tags @WORK@/expected.tags)
+tool_case(workbooks.merge_into_an_ods_refused
+  COPY ${workbooks}/libreoffice.ods @WORK@/merge_file_ours
+  RUN merge --columns Tag,Description,EngUnits ${workbooks}/libreoffice.ods
+      @WORK@/merge_file_ours ${workbooks}/libreoffice.ods
+      -o @WORK@/merge_file_ours
+  EXIT 2
+  STDERR "merge_file_ours: is an OpenDocument spreadsheet \\(.ods\\), which merge cannot write"
+  SAME @WORK@/merge_file_ours ${workbooks}/libreoffice.ods)

@@ -3,9 +3,11 @@
 #   git_review_test.sh CASE TOOL DATA SCRATCH
 # CASE: textconv (git diff, log -p and show print tags), merge (branches
 # that changed different tags merge into the archive the tool stores for
-# both changes), conflict (branches that changed one tag differently stop,
-# OURS' archive intact), apply (setting up twice writes the lines once),
-# unreadable (blobs that are no sound archive leave git log -p whole).
+# both changes), conflict (branches that changed one tag differently stop
+# with the file conflicted, holding every clean change and ours' text at
+# the conflict; the three commands of docs/review.md settle it for
+# theirs), apply (setting up twice writes the lines once), unreadable
+# (blobs that are no sound archive leave git log -p whole).
 # Exits 77 (skipped) where git is missing.
 set -euo pipefail
 case_name=$1 tool=$2 data=$3 scratch=$4
@@ -56,17 +58,28 @@ case $case_name in
     ;;
   conflict)
     git checkout -q -b theirs
-    commit_list clash.csv "temp in degF"
+    commit_list theirs_clash.csv "temp in degF, feed renamed, press added"
     git checkout -q main
     commit_list ours.csv "temp in K"
-    cp unit.tags "$scratch/ours.tags"
     if git merge --no-edit theirs >"$scratch/merge.out" 2>&1; then
       fail "git merge went through"
     fi
     grep -q '^conflict: key "temp": ours units "K" , theirs units "degF"$' \
       "$scratch/merge.out" || fail "no conflict report: $(cat "$scratch/merge.out")"
-    cmp unit.tags "$scratch/ours.tags" || fail "ours' archive was changed"
     git status --porcelain | grep -q '^UU unit.tags' || fail "not in conflict"
+    ruvo_tagtool import "$data/review/merged.csv" -o "$scratch/expected.tags"
+    cmp unit.tags "$scratch/expected.tags" ||
+      fail "the conflicted file is not the merge with ours' text"
+    # docs/review.md: settled for theirs in three commands.
+    ruvo_tagtool merge --favor theirs <(git show :1:unit.tags) \
+      <(git show :2:unit.tags) <(git show :3:unit.tags) -o unit.tags \
+      2>"$scratch/settled.out"
+    git add unit.tags
+    git commit -q --no-edit
+    ruvo_tagtool import "$data/review/merged_theirs.csv" -o "$scratch/theirs.tags"
+    cmp unit.tags "$scratch/theirs.tags" || fail "not settled for theirs"
+    [ -z "$(git status --porcelain)" ] || fail "the merge left changes"
+    git rev-parse -q --verify HEAD^2 >/dev/null || fail "no merge commit"
     ;;
   apply)
     ruvo_tagtool git-setup --apply >"$scratch/again.out"

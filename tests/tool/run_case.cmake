@@ -10,6 +10,8 @@
 #     [EXIT <status>]             of the last run; earlier runs must succeed
 #     [VERDICT]                   the last run's status is a verdict (diff,
 #                                 lint): it may print, and writes no errors
+#     [REPORTS]                   the last run's standard error is a report
+#                                 (merge's conflicts), not an error
 #     [STDOUT <regex>]...         each must match the last run's output
 #     [STDOUT_IS <file>]          the last run's output, byte for byte
 #     [STDERR <regex>]...         each must match the last run's errors
@@ -82,7 +84,7 @@ function(tool_case name)
   endif()
 
   set(keywords COPY LINK RUN STDIN EXIT STDOUT STDOUT_IS STDERR SAME ONLY_FILES
-               NEEDS VERDICT)
+               NEEDS VERDICT REPORTS)
   set(runs 0)
   set(key "")
   set(expect_EXIT 0)
@@ -98,6 +100,8 @@ function(tool_case name)
         set(check_files TRUE)
       elseif(key STREQUAL "VERDICT")
         set(verdict TRUE)
+      elseif(key STREQUAL "REPORTS")
+        set(reports TRUE)
       endif()
       continue()
     endif()
@@ -155,11 +159,11 @@ function(tool_case name)
   if(NOT status STREQUAL expect_EXIT)
     fail("${shown}: status ${status}, expected ${expect_EXIT}${report}")
   endif()
-  if(status EQUAL 0 AND NOT stderr STREQUAL "" AND
+  if(status EQUAL 0 AND NOT stderr STREQUAL "" AND NOT reports AND
      NOT stderr MATCHES "^ruvo_tagtool: warning: ")
     fail("${shown} succeeded but wrote errors${report}")
   endif()
-  if(verdict AND NOT stderr STREQUAL "")
+  if(verdict AND NOT stderr STREQUAL "" AND NOT reports)
     fail("${shown} gave a verdict but wrote errors${report}")
   endif()
   if(NOT status EQUAL 0 AND NOT verdict)

@@ -14,12 +14,15 @@
 #include "ruvo_lists/tag_archive.h"
 #include "ruvo_lists/tag_list.h"
 #include "ruvo_lists/tag_source.h"
+#include "ruvo_lists/workbook.h"
 #include "ruvo_review/diff.h"
 #include "ruvo_review/diff_columns.h"
 #include "ruvo_review/inputs.h"
 #include "ruvo_review/lint.h"
 #include "ruvo_review/merge.h"
+#include "ruvo_review/merge_files.h"
 #include "ruvo_review/reports.h"
+#include "ruvo_review/shown_text.h"
 
 namespace tagtool {
 using namespace ruvo_lists;
@@ -33,6 +36,8 @@ const OptionSpec kIgnore{"--ignore", ""};
 const OptionSpec kApply{"--apply", "", true};
 const OptionSpec kCommand{"--command", ""};
 const OptionSpec kAllColumns{"--all-columns", "", true};
+const OptionSpec kFavor{"--favor", ""};
+const OptionSpec kConflicts{"--conflicts", ""};
 
 std::string value(const Arguments& args, const OptionSpec& option,
                   const std::string& otherwise) {
@@ -120,6 +125,13 @@ void runLint(const Arguments& args) {
   if (!lint.clean()) throw Verdict{kDataFailure};
 }
 
+Favor favorNamed(const std::string& name) {
+  if (name == "ours") return Favor::kOurs;
+  if (name == "theirs") return Favor::kTheirs;
+  throw UsageError("unknown --favor \"" + name +
+                   "\" (expected ours or theirs)");
+}
+
 void runMerge(const Arguments& args) {
   if (args.operands.size() != 3)
     throw UsageError(args.operands.size() < 3
@@ -135,39 +147,77 @@ void runMerge(const Arguments& args) {
   if (fromStdin > 1)
     throw UsageError("only one of BASE, OURS and THEIRS can be standard input");
   const Key key = keyNamed(value(args, kKey, "model"));
+  const Favor favor = args.has(kFavor.name)
+                          ? favorNamed(args.values.at(kFavor.name))
+                          : Favor::kNone;
+  const std::string conflictsPath = value(args, kConflicts, "");
+  const bool conflictsJson = hasSuffix(conflictsPath, ".json");
+  if (!conflictsPath.empty() && !conflictsJson &&
+      !hasSuffix(conflictsPath, ".csv"))
+    throw UsageError("--conflicts needs a file ending in .csv or .json");
   // OUT may be OURS (git's merge driver writes the result there): every
   // input is read whole before anything is written. Never BASE or THEIRS,
   // nor standard output that is OURS' file: written in place, not
-  // replaced, it would keep the old bytes past the new end.
+  // replaced, it would keep the old bytes past the new end. The conflict
+  // list goes over no input nor OUT.
   if (output == "-")
     refuseOutputOverInput(output, {basePath, oursPath, theirsPath});
   else
     refuseOutputOverInput(output, {basePath, theirsPath});
+  if (!conflictsPath.empty())
+    refuseOutputOverInput(conflictsPath,
+                          {basePath, oursPath, theirsPath, output});
   const ListReading reading = listReading(args, kInputFormat);
-  TagSource base = readTagSource(basePath, reading);
-  TagSource ours = readTagSource(oursPath, reading);
-  TagSource theirs = readTagSource(theirsPath, reading);
-  MergeResult merge = mergeTags(base, ours, theirs, key);
-  if (!merge.clean()) {
-    std::string report;
-    for (const std::string& conflict : merge.conflicts)
-      report += conflict + "\n";
+  MergeInput base, ours, theirs;
+  readMergeInput(basePath, reading, base);
+  readMergeInput(oursPath, reading, ours);
+  readMergeInput(theirsPath, reading, theirs);
+  // The result takes the form OURS was read in: an archive; a list as
+  // export writes lists, in the format OURS was read as, a workbook by its
+  // bytes (whatever its name: git's %A has no suffix). What cannot be
+  // written is refused before anything is.
+  ListWriting writing;
+  if (ours.list) {
+    if (ours.workbook == WorkbookKind::kXlsx)
+      writing.format = ListFormat::kXlsx;
+    else if (ours.workbook != WorkbookKind::kNone)
+      throw DataError(ours.name,
+                      std::string("is ") + workbookKindName(ours.workbook) +
+                          ", which merge cannot write: save OURS as .xlsx or "
+                          "CSV and merge again");
+    else
+      writing.format = reading.format.value_or(listFormatFor(oursPath));
+  }
+  const RecordMerge merge = mergeRecords(base.records, ours.records,
+                                         theirs.records, tagRules(key), favor);
+  if (!ours.list) {
+    storeMergedArchive(output, merge, base, ours, theirs);
+  } else {
+    OvTagArray merged = mergedTags(merge, base, ours, theirs);
+    writeOutput(output, [&](std::ostream& out) {
+      writeTagList(out, merged, writing, outputName(output));
+    });
+  }
+  if (!conflictsPath.empty())
+    writeOutput(conflictsPath, [&](std::ostream& out) {
+      if (conflictsJson)
+        writeConflictsJson(out, merge);
+      else
+        writeConflictsCsv(out, merge);
+    });
+  if (merge.clean()) return;
+  std::string report;
+  for (const MergeConflict& conflict : merge.conflicts)
+    report += conflict.line + "\n";
+  if (favor == Favor::kNone) {
     std::cerr << report << std::flush;
     throw Verdict{kDataFailure};
   }
-  // The result takes the form of OURS: an archive, or a list as OURS was
-  // read (written as export writes lists).
-  if (!ours.list) {
-    storeTagArchive(output, merge.merged);
-    return;
-  }
-  ListWriting writing;
-  writing.format = hasSuffix(oursPath, ".xlsx")
-                       ? ListFormat::kXlsx
-                       : reading.format.value_or(listFormatFor(oursPath));
-  writeOutput(output, [&](std::ostream& out) {
-    writeTagList(out, merge.merged, writing, outputName(output));
-  });
+  // Settled for one side: merged, each settled conflict noted.
+  std::cerr << plural(merge.conflicts.size(), "conflict", "conflicts")
+            << " settled for " << (favor == Favor::kOurs ? "ours" : "theirs")
+            << ":\n"
+            << report << std::flush;
 }
 
 void runGitSetup(const Arguments& args) {
@@ -263,29 +313,41 @@ Command mergeCommand() {
       "merge",
       "merge two versions of a list or archive that grew from one base",
       "usage: ruvo_tagtool merge BASE OURS THEIRS -o OUT [--key model|dcs]\n"
+      "                          [--favor ours|theirs] [--conflicts FILE]\n"
       "                          [--input-format csv|tsv] [--encoding NAME]\n"
       "\n"
       "Merges the changes from BASE to OURS and from BASE to THEIRS, tags\n"
-      "matched by key as diff matches them, and stores the result in OUT,\n"
-      "as an archive when OURS is one, else as a list in the format OURS\n"
-      "was read in. Every change made on one side only is taken, text by\n"
-      "text. When both sides changed a text differently, or one changed a\n"
-      "tag that the other removed, nothing is written: each conflict is one\n"
-      "line on standard error (conflict: key \"temp\": ours units \"K\" ,\n"
-      "theirs units \"degC\"). OUT may be OURS, as git's merge driver has it\n"
-      "(ruvo_tagtool merge %O %A %B -o %A); see 'ruvo_tagtool git-setup'.\n"
+      "matched by key as diff matches them (the tags of a key that repeats\n"
+      "by their other texts), and stores the result in OUT: an archive when\n"
+      "OURS is one, else a list in the format OURS was read in (an .xlsx\n"
+      "workbook when OURS' bytes are one, whatever its name). Every change\n"
+      "made on one side only is taken, text by text. A conflict (both sides\n"
+      "changed a text differently, one changed a tag the other removed, both\n"
+      "brought a tag to one key, or changed the tags of a repeated key so\n"
+      "that they cannot be told apart) is one line on standard error\n"
+      "(conflict: key \"temp\": ours units \"K\" , theirs units \"degF\");\n"
+      "OUT still gets every clean change, with OURS' texts at each conflict,\n"
+      "and the exit status is 1, so git marks the file conflicted. OUT may\n"
+      "be OURS, as git's merge driver has it (ruvo_tagtool merge %O %A %B\n"
+      "-o %A); see 'ruvo_tagtool git-setup' and docs/review.md.\n"
       "\n"
-      "Exit status: 0 merged, 1 conflicts, 2 any trouble (a usage error, an\n"
-      "input that cannot be read, a failed write).\n"
+      "Exit status: 0 merged (conflicts settled by --favor included), 1\n"
+      "conflicts, 2 any trouble (a usage error, an input that cannot be\n"
+      "read, OURS a workbook that cannot be written, a failed write).\n"
       "\n"
       "  -o, --output OUT       where to store the merged tags\n"
       "  --key model|dcs        match tags by model name (the default) or "
       "DCS name\n"
+      "  --favor ours|theirs    settle every conflict for that side, as git's\n"
+      "                         -X ours and -X theirs do (each one is still\n"
+      "                         listed)\n"
+      "  --conflicts FILE       also list the conflicts in FILE, as CSV or\n"
+      "                         JSON by its suffix (.csv, .json)\n"
       "  --input-format csv|tsv read lists as CSV or tab-separated text\n"
       "  --encoding, --delimiter, --columns, --no-header, --skip-rows,\n"
       "  --sheet                read lists as 'ruvo_tagtool import' does\n"
       "  -h, --help             show this help\n",
-      withListOptions({kOutput, kKey}),
+      withListOptions({kOutput, kKey, kFavor, kConflicts}),
       runMerge,
       kUsageFailure};
 }

@@ -1,0 +1,223 @@
+#include "ruvo_review/merge_files.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <stdexcept>
+
+#include "OvRTArchive.h"
+#include "ruvo_lists/delimited_text.h"
+#include "ruvo_lists/errors.h"
+#include "ruvo_lists/files.h"
+#include "ruvo_lists/tag_archive.h"
+#include "ruvo_lists/tag_list.h"
+#include "ruvo_review/merge.h"
+#include "ruvo_review/shown_text.h"
+
+namespace ruvo_review {
+
+namespace {
+
+constexpr char kStart[] = "<StartTagArray>";
+constexpr char kEnd[] = "<EndTagArray>";
+
+// The tag texts of an archive laid out as a sound one is (docs/archive-
+// format.md; the items of a tag array), as views into `bytes`; false for
+// anything else, which the archive's own loader then reads or refuses, so
+// that what is accepted here is exactly what it would load: each text
+// within the loader's buffer (1023 bytes, 19 for a marker) and free of
+// NUL, the markers exact, the version 1 or less, the count not negative.
+bool viewArchive(const std::string& bytes, RecordTable& table) {
+  const std::size_t size = bytes.size();
+  auto u32 = [&bytes](std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+      value = value << 8 | static_cast<unsigned char>(
+                               bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+  };
+  std::size_t at = 0;
+  if (size >= 13 && bytes.compare(0, 9, "\x89RVTA\r\n\x1A\n") == 0 &&
+      u32(9) == 1)
+    at = 13;
+  else if (size >= 8 && bytes.compare(0, 4, "RVTA") == 0 && u32(4) == 1)
+    at = 8;
+  else
+    return false;
+  auto text = [&](std::string_view& out, std::size_t buffer) {
+    if (size - at < 5 || bytes[at] != 'S') return false;
+    const std::uint32_t length = u32(at + 1);
+    if (length >= buffer || size - at - 5 < length) return false;
+    out = std::string_view(bytes.data() + at + 5, length);
+    if (std::memchr(out.data(), '\0', out.size())) return false;
+    at += 5 + length;
+    return true;
+  };
+  auto integer = [&](std::int32_t& out) {
+    if (size - at < 5 || bytes[at] != 'I') return false;
+    out = static_cast<std::int32_t>(u32(at + 1));
+    at += 5;
+    return true;
+  };
+  std::string_view marker;
+  std::int32_t version = 0, count = 0;
+  if (!text(marker, 20) || marker != kStart || !integer(version) ||
+      version > 1 || !integer(count) || count < 0)
+    return false;
+  // A tag takes 15 bytes at least: a count beyond the bytes is damage.
+  if (static_cast<std::size_t>(count) > (size - at) / 15) return false;
+  table.fields = 3;
+  table.cells.resize(static_cast<std::size_t>(count) * 3);
+  for (std::string_view& cell : table.cells)
+    if (!text(cell, 1024)) return false;
+  return text(marker, 20) && marker == kEnd;
+}
+
+std::size_t checkedCount(const RecordMerge& merge, const std::string& name) {
+  if (merge.order.size() > static_cast<std::size_t>(INT_MAX))
+    throw ruvo_lists::DataError(name, "the merge holds " +
+                                          std::to_string(merge.order.size()) +
+                                          " tags, more than a tag array holds");
+  return merge.order.size();
+}
+
+std::string jsonString(std::string_view text) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80) {
+      const std::size_t length = utf8CharLength(text, i);
+      if (length == 0) {
+        out += "\xEF\xBF\xBD";
+      } else {
+        out.append(text.data() + i, length);
+        i += length - 1;
+      }
+    } else if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += static_cast<char>(byte);
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04X", byte);
+      out += escape;
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+void readMergeInput(const std::string& path,
+                    const ruvo_lists::ListReading& reading, MergeInput& input) {
+  using namespace ruvo_lists;
+  input.name = inputName(path);
+  input.bytes = readInput(path);
+  if (hasSuffix(path, ".tags") || looksLikeTagArchive(input.bytes)) {
+    if (viewArchive(input.bytes, input.records)) return;
+    input.records = {};
+    input.tags = loadTagArchive(input.name, input.bytes).tags;
+    std::string().swap(input.bytes);
+    input.records = tagRecords(input.tags);
+    return;
+  }
+  WorkbookKind kind = workbookKindOf(input.bytes);
+  if (kind == WorkbookKind::kNone) {
+    if (hasSuffix(path, ".xlsx")) kind = WorkbookKind::kXlsx;
+    if (hasSuffix(path, ".ods")) kind = WorkbookKind::kOds;
+    if (hasSuffix(path, ".xls")) kind = WorkbookKind::kXls;
+  }
+  input.workbook = kind;
+  ListOptions options = reading;
+  if (!options.format) options.format = listFormatFor(path);
+  TagList list =
+      readTagList(input.name, std::move(input.bytes), options, false);
+  std::string().swap(input.bytes);
+  input.list = true;
+  input.tags = list.tags;
+  input.records = tagRecords(input.tags);
+}
+
+OvTagArray mergedTags(const RecordMerge& merge, const MergeInput& base,
+                      const MergeInput& ours, const MergeInput& theirs) {
+  OvTagArray tags;
+  const std::size_t count = checkedCount(merge, ours.name);
+  tags.SetTagCount(static_cast<int>(count));
+  std::string text;
+  auto set = [&text](std::string_view cell) {
+    text.assign(cell.data(), cell.size());
+    return text.c_str();
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    const MergedRecord& r = merge.records[merge.order[i]];
+    OvTag& tag = tags[static_cast<int>(i)];
+    auto cell = [&](std::size_t field) {
+      return mergedCell(merge, r, base.records, ours.records, theirs.records,
+                        field);
+    };
+    tag.SetModelName(set(cell(0)));
+    tag.SetDCSName(set(cell(1)));
+    tag.SetUnits(set(cell(2)));
+  }
+  return tags;
+}
+
+void storeMergedArchive(const std::string& path, const RecordMerge& merge,
+                        const MergeInput& base, const MergeInput& ours,
+                        const MergeInput& theirs) {
+  const std::size_t count = checkedCount(merge, ruvo_lists::outputName(path));
+  ruvo_lists::writeOutput(path, [&](std::ostream& out) {
+    // The items OvTagArray::Serialize stores, from the views.
+    OvRTArchive archive(out);
+    archive.WriteString(kStart);
+    archive << 1 << static_cast<int>(count);
+    std::string text;
+    for (std::uint32_t at : merge.order) {
+      const MergedRecord& r = merge.records[at];
+      for (std::size_t field = 0; field < 3; ++field) {
+        const std::string_view cell = mergedCell(
+            merge, r, base.records, ours.records, theirs.records, field);
+        text.assign(cell.data(), cell.size());
+        archive.WriteString(text.c_str());
+      }
+    }
+    archive.WriteString(kEnd);
+    archive.Flush();
+  });
+}
+
+void writeConflictsCsv(std::ostream& out, const RecordMerge& merge) {
+  std::string row = "kind,key,ours,theirs\n";
+  for (const MergeConflict& c : merge.conflicts) {
+    ruvo_lists::appendField(row, conflictKindName(c.kind), ',');
+    row += ',';
+    ruvo_lists::appendField(row, c.key, ',');
+    row += ',';
+    ruvo_lists::appendField(row, c.ours, ',');
+    row += ',';
+    ruvo_lists::appendField(row, c.theirs, ',');
+    row += '\n';
+    out << row;
+    row.clear();
+  }
+  out << row;
+}
+
+void writeConflictsJson(std::ostream& out, const RecordMerge& merge) {
+  out << "{\n  \"version\": 1,\n  \"conflicts\": [";
+  const char* between = "\n";
+  for (const MergeConflict& c : merge.conflicts) {
+    out << between << "    {\"kind\": " << jsonString(conflictKindName(c.kind))
+        << ", \"key\": " << jsonString(c.key)
+        << ", \"ours\": " << jsonString(c.ours)
+        << ", \"theirs\": " << jsonString(c.theirs)
+        << ", \"line\": " << jsonString(c.line) << "}";
+    between = ",\n";
+  }
+  out << (merge.conflicts.empty() ? "]\n}\n" : "\n  ]\n}\n");
+}
+
+}  // namespace ruvo_review

@@ -1,0 +1,253 @@
+#include "record_matching.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace ruvo_review {
+
+RecordClasses::RecordClasses(std::size_t expected) {
+  std::size_t size = 16;
+  while (size * 7 < expected * 10) size *= 2;
+  slots_.resize(size);
+  mask_ = size - 1;
+  firsts_.reserve(expected);
+  hashes_.reserve(expected);
+}
+
+void RecordClasses::grow() {
+  std::vector<Slot> larger(slots_.size() * 2);
+  mask_ = larger.size() - 1;
+  for (std::uint32_t id = 0; id < hashes_.size(); ++id) {
+    const std::uint64_t hash = hashes_[id];
+    std::size_t at = hash & mask_;
+    while (larger[at].id != kAbsent) at = (at + 1) & mask_;
+    larger[at] = {static_cast<std::uint32_t>(hash >> 32), id};
+  }
+  slots_.swap(larger);
+}
+
+std::uint64_t textHash(std::string_view text) {
+  // std::hash may be weak in its low bits (or give 32 bits only): mixed,
+  // both the slot's index and the tag are sound.
+  std::uint64_t h = std::hash<std::string_view>()(text);
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return h;
+}
+
+std::uint64_t combined(std::uint64_t seed, std::uint64_t hash) {
+  return (seed ^ hash) * 0x9E3779B97F4A7C15ull + (seed >> 29);
+}
+
+bool sameRecord(const RecordTable& a, std::size_t i, const RecordTable& b,
+                std::size_t j, std::size_t skip) {
+  for (std::size_t f = 0; f < a.fields; ++f)
+    if (f != skip && a.cell(i, f) != b.cell(j, f)) return false;
+  return true;
+}
+
+KeyIds keyIdsOf(const RecordTable& base, const RecordTable& ours,
+                const RecordTable& theirs, std::size_t key) {
+  const RecordTable* tables[3] = {&base, &ours, &theirs};
+  const std::size_t total = base.size() + ours.size() + theirs.size();
+  if (total >= std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("too many records to merge");
+  KeyIds ids;
+  std::vector<std::uint32_t>* keys[3] = {&ids.base, &ids.ours, &ids.theirs};
+  // A class's first record is numbered across the three tables in turn.
+  const std::size_t starts[3] = {0, base.size(), base.size() + ours.size()};
+  auto textOfFirst = [&](std::uint32_t first) {
+    const std::size_t t = first >= starts[2] ? 2 : first >= starts[1] ? 1 : 0;
+    return tables[t]->cell(first - starts[t], key);
+  };
+  // Most keys are in every input: about as many keys as base records.
+  RecordClasses classes(base.size() + base.size() / 8 + 16);
+  for (std::size_t t = 0; t < 3; ++t) {
+    const RecordTable& table = *tables[t];
+    keys[t]->resize(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      const std::string_view text = table.cell(i, key);
+      (*keys[t])[i] = classes.insert(
+          textHash(text),
+          [&](std::uint32_t first) { return textOfFirst(first) == text; },
+          static_cast<std::uint32_t>(starts[t] + i));
+    }
+  }
+  ids.count = classes.classes();
+  ids.baseCount.assign(ids.count, 0);
+  ids.oursCount.assign(ids.count, 0);
+  ids.theirsCount.assign(ids.count, 0);
+  ids.firstBase.assign(ids.count, kAbsent);
+  for (std::size_t i = ids.base.size(); i-- > 0;) {
+    ++ids.baseCount[ids.base[i]];
+    ids.firstBase[ids.base[i]] = static_cast<std::uint32_t>(i);
+  }
+  for (std::uint32_t k : ids.ours) ++ids.oursCount[k];
+  for (std::uint32_t k : ids.theirs) ++ids.theirsCount[k];
+  return ids;
+}
+
+namespace {
+
+// Matches the unmatched records of `baseList` with those of `sideList`
+// that `eligible` lets in and `same` finds equal, each in order among its
+// equals; with `uniqueOnly`, only in classes of one record on each side.
+template <typename Hash, typename Same, typename Eligible>
+void matchAmong(const RecordTable& base, const RecordTable& side,
+                const std::vector<std::uint32_t>& baseList,
+                const std::vector<std::uint32_t>& sideList, SideMatch& match,
+                Hash hash, Same same, Eligible eligible,
+                bool uniqueOnly = false) {
+  RecordClasses classes(baseList.size());
+  std::vector<std::uint32_t> next(baseList.size(), kAbsent);
+  std::vector<std::uint32_t> heads, tails, counts;
+  for (std::size_t p = 0; p < baseList.size(); ++p) {
+    const std::uint32_t b = baseList[p];
+    if (match.ofBase[b] != kAbsent || !eligible(base, b)) continue;
+    const std::uint32_t id = classes.insert(
+        hash(base, b),
+        [&](std::uint32_t first) {
+          return same(base, baseList[first], base, b);
+        },
+        static_cast<std::uint32_t>(p));
+    if (id == heads.size()) {
+      heads.push_back(static_cast<std::uint32_t>(p));
+      tails.push_back(static_cast<std::uint32_t>(p));
+      counts.push_back(1);
+    } else {
+      next[tails[id]] = static_cast<std::uint32_t>(p);
+      tails[id] = static_cast<std::uint32_t>(p);
+      ++counts[id];
+    }
+  }
+  if (heads.empty()) return;
+  std::vector<std::uint32_t> classOf(sideList.size(), kAbsent);
+  std::vector<std::uint32_t> sideCounts(uniqueOnly ? heads.size() : 0, 0);
+  for (std::size_t q = 0; q < sideList.size(); ++q) {
+    const std::uint32_t s = sideList[q];
+    if (match.baseOf[s] != kAbsent || !eligible(side, s)) continue;
+    classOf[q] = classes.find(hash(side, s), [&](std::uint32_t first) {
+      return same(base, baseList[first], side, s);
+    });
+    if (uniqueOnly && classOf[q] != kAbsent) ++sideCounts[classOf[q]];
+  }
+  for (std::size_t q = 0; q < sideList.size(); ++q) {
+    const std::uint32_t id = classOf[q];
+    if (id == kAbsent || heads[id] == kAbsent) continue;
+    if (uniqueOnly && (counts[id] > 1 || sideCounts[id] > 1)) continue;
+    const std::uint32_t b = baseList[heads[id]];
+    heads[id] = next[heads[id]];
+    match.ofBase[b] = sideList[q];
+    match.baseOf[sideList[q]] = b;
+  }
+}
+
+}  // namespace
+
+SideMatch matchSide(const RecordTable& base, const RecordTable& side,
+                    const std::vector<std::uint32_t>& baseKeys,
+                    const std::vector<std::uint32_t>& sideKeys,
+                    const std::vector<std::uint32_t>& baseCount,
+                    const std::vector<std::uint32_t>& sideCount,
+                    const std::vector<std::uint32_t>& firstBase,
+                    const RecordRules& rules) {
+  SideMatch match;
+  match.baseOf.assign(side.size(), kAbsent);
+  match.ofBase.assign(base.size(), kAbsent);
+  match.untold.assign(baseCount.size(), false);
+  auto repeats = [&](std::uint32_t k) {
+    return baseCount[k] > 1 || sideCount[k] > 1;
+  };
+
+  // Keys that neither side repeats: one record each, matched.
+  std::vector<std::uint32_t> baseRepeats, sideRepeats;
+  for (std::size_t j = 0; j < side.size(); ++j) {
+    const std::uint32_t k = sideKeys[j];
+    if (baseCount[k] == 0) continue;
+    if (repeats(k)) {
+      sideRepeats.push_back(static_cast<std::uint32_t>(j));
+      continue;
+    }
+    match.baseOf[j] = firstBase[k];
+    match.ofBase[firstBase[k]] = static_cast<std::uint32_t>(j);
+  }
+  for (std::size_t b = 0; b < base.size(); ++b) {
+    const std::uint32_t k = baseKeys[b];
+    if (repeats(k) && sideCount[k] > 0)
+      baseRepeats.push_back(static_cast<std::uint32_t>(b));
+  }
+
+  // A repeated key's records: first those that kept every text.
+  auto all = [](const RecordTable& table, std::uint32_t i) {
+    std::uint64_t h = 0;
+    for (std::size_t f = 0; f < table.fields; ++f)
+      h = combined(h, textHash(table.cell(i, f)));
+    return h;
+  };
+  auto sameAll = [](const RecordTable& a, std::uint32_t i, const RecordTable& b,
+                    std::uint32_t j) { return sameRecord(a, i, b, j); };
+  auto any = [](const RecordTable&, std::uint32_t) { return true; };
+  matchAmong(base, side, baseRepeats, sideRepeats, match, all, sameAll, any);
+
+  const std::size_t key = rules.key, identity = rules.identity;
+  if (identity != kNoField) {
+    // Then those that kept the identity field, where it names something
+    // and one record on each side has it.
+    auto named = [identity](const RecordTable& table, std::uint32_t i) {
+      return !isPlaceholder(table.cell(i, identity));
+    };
+    auto byIdentity = [key, identity](const RecordTable& table,
+                                      std::uint32_t i) {
+      return combined(textHash(table.cell(i, key)),
+                      textHash(table.cell(i, identity)));
+    };
+    auto sameIdentity = [key, identity](const RecordTable& a, std::uint32_t i,
+                                        const RecordTable& b, std::uint32_t j) {
+      return a.cell(i, key) == b.cell(j, key) &&
+             a.cell(i, identity) == b.cell(j, identity);
+    };
+    matchAmong(base, side, baseRepeats, sideRepeats, match, byIdentity,
+               sameIdentity, named, true);
+
+    // Renames: every text but the key kept.
+    std::vector<std::uint32_t> baseLeft, sideLeft;
+    for (std::size_t b = 0; b < base.size(); ++b)
+      if (match.ofBase[b] == kAbsent)
+        baseLeft.push_back(static_cast<std::uint32_t>(b));
+    for (std::size_t j = 0; j < side.size(); ++j)
+      if (match.baseOf[j] == kAbsent)
+        sideLeft.push_back(static_cast<std::uint32_t>(j));
+    if (!baseLeft.empty() && !sideLeft.empty()) {
+      auto others = [key](const RecordTable& table, std::uint32_t i) {
+        std::uint64_t h = 0;
+        for (std::size_t f = 0; f < table.fields; ++f)
+          if (f != key) h = combined(h, textHash(table.cell(i, f)));
+        return h;
+      };
+      auto sameOthers = [key](const RecordTable& a, std::uint32_t i,
+                              const RecordTable& b, std::uint32_t j) {
+        return sameRecord(a, i, b, j, key);
+      };
+      matchAmong(base, side, baseLeft, sideLeft, match, others, sameOthers,
+                 named);
+    }
+  }
+
+  for (std::uint32_t j : sideRepeats)
+    if (match.baseOf[j] == kAbsent) match.untold[sideKeys[j]] = true;
+
+  std::uint32_t last = 0;
+  bool anyMatched = false;
+  for (std::uint32_t b : match.baseOf) {
+    if (b == kAbsent) continue;
+    if (anyMatched && b < last) match.reordered = true;
+    last = b;
+    anyMatched = true;
+  }
+  return match;
+}
+
+}  // namespace ruvo_review
