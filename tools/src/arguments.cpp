@@ -40,7 +40,7 @@ Arguments parseArguments(const std::vector<std::string>& args,
     const std::string word = inlineValue ? arg.substr(0, equals) : arg;
     const OptionSpec* option = findOption(options, word);
     if (!option) throw UsageError("unknown option " + word);
-    if (parsed.has(option->name))
+    if (parsed.has(option->name) && !option->repeatable)
       throw UsageError(option->name + " given more than once");
 
     if (option->flag) {
@@ -53,6 +53,8 @@ Arguments parseArguments(const std::vector<std::string>& args,
     } else {
       throw UsageError(word + " needs a value");
     }
+    if (option->repeatable)
+      parsed.repeated[option->name].push_back(parsed.values[option->name]);
   }
   return parsed;
 }

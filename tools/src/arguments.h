@@ -10,16 +10,20 @@ namespace tagtool {
 
 // An option that takes a value: "--name VALUE", "--name=VALUE", or with a
 // short alias "-o VALUE"; or, with `flag`, one that takes none ("--bom").
+// A `repeatable` one may be given more than once.
 struct OptionSpec {
   std::string name;   // e.g. "--output"
   std::string alias;  // e.g. "-o"; may be empty
   bool flag = false;
+  bool repeatable = false;
 };
 
 struct Arguments {
   std::vector<std::string> operands;
   std::map<std::string, std::string>
-      values;  // by OptionSpec::name; "" for a flag
+      values;  // by OptionSpec::name; "" for a flag; the last one given
+  // Every value of a repeatable option, in the order given.
+  std::map<std::string, std::vector<std::string>> repeated;
   bool help = false;
 
   bool has(const std::string& name) const { return values.count(name) != 0; }
