@@ -55,22 +55,22 @@ using Getter = const char* (OvTag::*)() const;
 constexpr Getter kGetters[3] = {&OvTag::GetModelName, &OvTag::GetDCSName,
                                 &OvTag::GetUnits};
 
-// A name that says nothing about which tag it is: never a rename's proof.
-bool anonymous(const char* name) {
-  return name[0] == '\0' || std::strcmp(name, "Unknown") == 0;
-}
-
 // Pairs the tags of `before` and `after` that no key matched and that share
 // the other name and the units: one tag each, renamed. Fills `match`.
+// An other name that `placeholders` holds says nothing about which tag it
+// is: never a rename's proof.
 void matchRenames(OvTagArray& before, OvTagArray& after, Key key,
-                  KeyMatch& match, std::vector<bool>& renamed) {
+                  const Placeholders& placeholders, KeyMatch& match,
+                  std::vector<bool>& renamed) {
   const TagField other = otherNameField(key);
   std::vector<std::uint32_t> oldLeft, newLeft;
   for (std::size_t i = 0; i < match.oldMatched.size(); ++i)
-    if (!match.oldMatched[i] && !anonymous(textOf(before, i, other)))
+    if (!match.oldMatched[i] &&
+        !placeholders.contains(textOf(before, i, other)))
       oldLeft.push_back(static_cast<std::uint32_t>(i));
   for (std::size_t j = 0; j < match.oldOfNew.size(); ++j)
-    if (match.oldOfNew[j] == kUnmatched && !anonymous(textOf(after, j, other)))
+    if (match.oldOfNew[j] == kUnmatched &&
+        !placeholders.contains(textOf(after, j, other)))
       newLeft.push_back(static_cast<std::uint32_t>(j));
   if (oldLeft.empty() || newLeft.empty()) return;
   const std::vector<std::uint32_t> oldSorted =
@@ -104,7 +104,7 @@ void matchRenames(OvTagArray& before, OvTagArray& after, Key key,
 }  // namespace
 
 DiffResult diffTags(ruvo_lists::TagSource& before, ruvo_lists::TagSource& after,
-                    Key key) {
+                    Key key, const Placeholders& placeholders) {
   OvTagArray& old = before.tags;
   OvTagArray& now = after.tags;
   const TagField keyText = keyField(key);
@@ -113,7 +113,7 @@ DiffResult diffTags(ruvo_lists::TagSource& before, ruvo_lists::TagSource& after,
 
   KeyMatch match = matchByKey(old, now, keyText);
   std::vector<bool> renamed(newCount, false);
-  matchRenames(old, now, key, match, renamed);
+  matchRenames(old, now, key, placeholders, match, renamed);
 
   DiffResult result;
   result.key = key;

@@ -1,11 +1,13 @@
 #include "ruvo_review/lint.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "matching.h"
+#include "repeated_texts.h"
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/tag_texts.h"
 #include "ruvo_lists/text_encoding.h"
@@ -20,8 +22,9 @@ constexpr const char* kKindNames[] = {
     "empty-model-name", "duplicate-model-name", "duplicate-dcs-name",
     "not-utf8",         "stray-space",          "control-character",
     "empty-dcs-name",   "empty-units",          "unknown-dcs-name",
-    "unknown-units"};
+    "unknown-units",    "invisible-character"};
 constexpr std::size_t kKindCount = sizeof kKindNames / sizeof kKindNames[0];
+static_assert(kKindCount == kFindingKinds, "a name for each kind");
 
 bool startsWithSpace(std::string_view text) {
   return (!text.empty() && text.front() == ' ') ||
@@ -86,28 +89,32 @@ std::set<FindingKind> findingKindsNamed(const std::string& names) {
   return kinds;
 }
 
-LintResult lintTags(TagSource& source, const std::set<FindingKind>& ignored) {
+std::vector<std::size_t> countsByKind(const LintResult& lint) {
+  std::vector<std::size_t> counts(kFindingKinds, 0);
+  for (const Finding& finding : lint.findings)
+    ++counts[static_cast<std::size_t>(finding.kind)];
+  return counts;
+}
+
+LintResult lintTags(TagSource& source, const std::set<FindingKind>& ignored,
+                    const Placeholders& placeholders) {
   OvTagArray& tags = source.tags;
   const auto count = static_cast<std::size_t>(tags.GetTagCount());
-  // For each tag whose text `field` an earlier tag has too, the index of
-  // the first that has it; UINT32_MAX for the others.
-  auto firstOfEach = [&tags, count](TagField field, bool skipUnknown) {
-    std::vector<std::uint32_t> first(count, UINT32_MAX);
-    const std::vector<std::uint32_t> order = sortedBy(tags, field);
-    for (std::size_t k = 1; k < order.size(); ++k) {
-      const char* text = textOf(tags, order[k], field);
-      if (std::strcmp(text, textOf(tags, order[k - 1], field)) != 0) continue;
-      if (text[0] == '\0' || (skipUnknown && std::strcmp(text, "Unknown") == 0))
-        continue;
-      const std::uint32_t earlier = order[k - 1];
-      first[order[k]] = first[earlier] == UINT32_MAX ? earlier : first[earlier];
-    }
-    return first;
+  bool wanted[kKindCount];
+  for (std::size_t k = 0; k < kKindCount; ++k)
+    wanted[k] = ignored.count(static_cast<FindingKind>(k)) == 0;
+  auto want = [&wanted](FindingKind kind) {
+    return wanted[static_cast<std::size_t>(kind)];
   };
+  // Repeated names are looked for only when they are to be reported.
   const std::vector<std::uint32_t> firstModel =
-      firstOfEach(TagField::kModelName, false);
+      want(FindingKind::kDuplicateModelName)
+          ? firstWithSameText(tags, TagField::kModelName, placeholders)
+          : std::vector<std::uint32_t>();
   const std::vector<std::uint32_t> firstDcs =
-      firstOfEach(TagField::kDcsName, true);
+      want(FindingKind::kDuplicateDcsName)
+          ? firstWithSameText(tags, TagField::kDcsName, placeholders)
+          : std::vector<std::uint32_t>();
   constexpr TagField kFields[3] = {TagField::kModelName, TagField::kDcsName,
                                    TagField::kUnits};
 
@@ -119,52 +126,70 @@ LintResult lintTags(TagSource& source, const std::set<FindingKind>& ignored) {
                                        tag.GetUnits()};
     auto found = [&](FindingKind kind, std::size_t k, std::string message,
                      std::size_t first = kNoIndex) {
-      if (ignored.count(kind)) return;
       result.findings.push_back({kind, i, kFields[k], std::string(texts[k]),
                                  first, std::move(message)});
     };
-    if (texts[0].empty())
+    if (texts[0].empty() && want(FindingKind::kEmptyModelName))
       found(FindingKind::kEmptyModelName, 0, "the model name is empty");
-    if (firstModel[i] != UINT32_MAX)
+    if (!firstModel.empty() && firstModel[i] != kUnmatched)
       found(FindingKind::kDuplicateModelName, 0,
             "duplicate model name " + quoted(texts[0]) + " (first at " +
                 position(source, firstModel[i]) + ")",
             firstModel[i]);
-    if (firstDcs[i] != UINT32_MAX)
+    if (!firstDcs.empty() && firstDcs[i] != kUnmatched)
       found(FindingKind::kDuplicateDcsName, 1,
             "duplicate DCS name " + quoted(texts[1]) + " (first at " +
                 position(source, firstDcs[i]) + ")",
             firstDcs[i]);
     for (std::size_t k = 0; k < 3; ++k) {
       const std::string_view text = texts[k];
-      const std::string name = kTextNames[k];
-      const std::size_t bad = firstNonUtf8(text.data(), text.size());
-      if (bad != text.size())
+      const char* name = kTextNames[k];
+      // Most texts are printable ASCII, which none of the byte checks
+      // can fault.
+      const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c < 0x7F;
+      });
+      const std::size_t bad =
+          plain ? text.size() : firstNonUtf8(text.data(), text.size());
+      if (bad != text.size() && want(FindingKind::kNotUtf8))
         found(FindingKind::kNotUtf8, k,
-              name + " " + quoted(text) + kHolds[k] + " byte " +
+              name + (" " + quoted(text)) + kHolds[k] + " byte " +
                   hexByte(static_cast<unsigned char>(text[bad])) +
                   ", which is not UTF-8");
       const bool leading = startsWithSpace(text),
                  trailing = endsWithSpace(text);
-      if (leading || trailing)
+      if ((leading || trailing) && want(FindingKind::kStraySpace))
         found(FindingKind::kStraySpace, k,
-              name + " " + quoted(text) +
+              name + (" " + quoted(text)) +
                   (leading && trailing
                        ? std::string(kHas[k]) + " spaces at both ends"
                    : leading ? std::string(kStarts[k]) + " with a space"
                              : std::string(kEnds[k]) + " in a space"));
-      const std::string control = controlCharacter(text);
-      if (!control.empty())
-        found(FindingKind::kControlCharacter, k,
-              name + " " + quoted(text) + kHolds[k] + " a control character (" +
-                  control + ")");
-      if (k > 0 && text.empty())
+      if (!plain && want(FindingKind::kControlCharacter)) {
+        const std::string control = controlCharacter(text);
+        if (!control.empty())
+          found(FindingKind::kControlCharacter, k,
+                name + (" " + quoted(text)) + kHolds[k] +
+                    " a control character (" + control + ")");
+      }
+      if (!plain && want(FindingKind::kInvisibleCharacter)) {
+        const char32_t hidden = firstInvisible(text);
+        // C1 controls are control characters, reported as such.
+        if (hidden > 0x9F)
+          found(FindingKind::kInvisibleCharacter, k,
+                name + (" " + quoted(text)) + kHolds[k] +
+                    " an invisible character (" + codePointName(hidden) + ")");
+      }
+      if (k > 0 && text.empty() &&
+          want(k == 1 ? FindingKind::kEmptyDcsName : FindingKind::kEmptyUnits))
         found(k == 1 ? FindingKind::kEmptyDcsName : FindingKind::kEmptyUnits, k,
-              name + kIs[k] + " empty");
-      if (k > 0 && text == "Unknown")
+              name + std::string(kIs[k]) + " empty");
+      if (k > 0 && text == "Unknown" &&
+          want(k == 1 ? FindingKind::kUnknownDcsName
+                      : FindingKind::kUnknownUnits))
         found(
             k == 1 ? FindingKind::kUnknownDcsName : FindingKind::kUnknownUnits,
-            k, name + kIs[k] + " still \"Unknown\"");
+            k, name + std::string(kIs[k]) + " still \"Unknown\"");
     }
   }
   return result;

@@ -3,12 +3,14 @@
 // quoted or not, and read "00123", " 12" or "2024-01-02" as numbers or
 // dates, and "TRUE" as a truth value; so such a text is written as the
 // formula ="text", which shows the text, byte for byte, and runs nothing.
+// The plain form (--plain) is for scripts and pandas: texts as they are.
 #include <cctype>
 #include <ostream>
 
 #include "ruvo_lists/delimited_text.h"
 #include "ruvo_review/diff_columns.h"
 #include "ruvo_review/reports.h"
+#include "ruvo_review/shown_text.h"
 
 namespace ruvo_review {
 
@@ -31,8 +33,18 @@ bool safeAsIs(const std::string& text) {
          (first >= 'a' && first <= 'z');
 }
 
-// A spreadsheet's text cell.
-void appendText(std::string& row, const std::string& text) {
+// A spreadsheet's text cell, or with `plain` the text as it is.
+void appendText(std::string& row, const std::string& text, bool plain) {
+  if (plain) {
+    ruvo_lists::appendField(row, text, ',');
+    return;
+  }
+  // A bidi control or zero-width character would hide itself, or reorder
+  // what the cell shows.
+  if (firstInvisible(text) != 0) {
+    appendText(row, withInvisibleEscaped(text), false);
+    return;
+  }
   if (safeAsIs(text)) {
     ruvo_lists::appendField(row, text, ',');
     return;
@@ -54,13 +66,16 @@ constexpr char kBom[] = "\xEF\xBB\xBF";
 
 }  // namespace
 
-void writeDiffCsv(std::ostream& out, const DiffResult& diff) {
-  out << kBom << "kind,key,old index,new index,field,old text,new text\n";
+void writeDiffCsv(std::ostream& out, const DiffResult& diff,
+                  const ReportOptions& options) {
+  const bool plain = options.plain;
+  if (!plain) out << kBom;
+  out << "kind,key,old index,new index,field,old text,new text\n";
   std::string row;
   for (const Change& change : diff.changes) {
     row = kindName(change.kind);
     row += ',';
-    appendText(row, change.key);
+    appendText(row, change.key, plain);
     row += ',';
     appendIndex(row, change.oldIndex);
     row += ',';
@@ -68,17 +83,20 @@ void writeDiffCsv(std::ostream& out, const DiffResult& diff) {
     row += ',';
     row += fieldLabel(change);
     row += ',';
-    appendText(row, change.oldText);
+    appendText(row, change.oldText, plain);
     row += ',';
-    appendText(row, change.newText);
+    appendText(row, change.newText, plain);
     row += '\n';
     out << row;
   }
 }
 
 void writeLintCsv(std::ostream& out, const LintResult& lint,
-                  const ruvo_lists::TagSource& source) {
-  out << kBom << "kind,index,line,field,text,message\n";
+                  const ruvo_lists::TagSource& source,
+                  const ReportOptions& options) {
+  const bool plain = options.plain;
+  if (!plain) out << kBom;
+  out << "kind,index,line,field,text,message\n";
   std::string row;
   for (const Finding& finding : lint.findings) {
     row = findingKindName(finding.kind);
@@ -89,9 +107,9 @@ void writeLintCsv(std::ostream& out, const LintResult& lint,
     row += ',';
     row += fieldName(finding.field);
     row += ',';
-    appendText(row, finding.text);
+    appendText(row, finding.text, plain);
     row += ',';
-    appendText(row, finding.message);
+    appendText(row, finding.message, plain);
     row += '\n';
     out << row;
   }

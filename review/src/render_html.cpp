@@ -3,6 +3,7 @@
 // symbol (so that it reads in black and white too), every text escaped.
 // The page loads nothing and runs nothing: its Content-Security-Policy
 // allows its own inline style and nothing else.
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 
@@ -43,6 +44,10 @@ ins{background:#a9e7a9;text-decoration:none}
 .esc{color:#a00;font-weight:bold}
 .empty{color:#777;font-style:italic}
 .legend span{display:inline-block;padding:0 .4rem;margin:.1rem;border:1px solid #bbb}
+.toc ol{margin:.3rem 0;padding-left:1.6rem;columns:20rem auto}
+.toc a{font-family:ui-monospace,monospace;overflow-wrap:anywhere}
+tr.fold td{background:#f4f4f4;color:#555;font-style:italic;text-align:center}
+tr:target td{outline:2px solid #111;outline-offset:-2px}
 @media print{
 body{margin:0;font-size:9pt}
 .wrap{overflow:visible}
@@ -60,15 +65,22 @@ td::before{content:attr(data-label) ": ";font-weight:bold;font-family:system-ui,
 }
 )";
 
-// `text` with &, <, >, " and ' as entities; control characters and bytes
-// that are not UTF-8 as visible escapes ("\t", "\x9C").
+// `text` with &, <, >, " and ' as entities; control characters, invisible
+// characters and bytes that are not UTF-8 as visible escapes ("\t",
+// "\u202E", "\x9C").
 void appendEscaped(std::string& out, const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x80) {
       const std::size_t length = utf8CharLength(text, i);
-      if (length > 0) {
+      const char32_t point = length ? codePointAt(text, i, length) : 0;
+      if (length > 0 && invisible(point)) {
+        // Shown, not obeyed: a right-to-left override would turn
+        // "\u202E101-CIF" into what reads as "FIC-101".
+        out += "<span class=\"esc\">" + escapeOf(point) + "</span>";
+        i += length - 1;
+      } else if (length > 0) {
         out.append(text, i, length);
         i += length - 1;
       } else {
@@ -125,8 +137,80 @@ struct Mark {
 
 }  // namespace
 
+namespace {
+
+// A row of the page: a tag of NEW, or a removed tag of OLD where it stood.
+struct PageRow {
+  std::uint32_t index;  // in NEW, or in OLD when `removed`
+  bool removed;
+  bool change;  // removed, added, renamed, changed or moved
+};
+
+// The rows of the page in order: NEW's tags, each removed tag of OLD after
+// the tags of OLD before it that kept their place.
+std::vector<PageRow> pageRows(const DiffResult& diff, OvTagArray& old,
+                              OvTagArray& now) {
+  const auto oldCount = static_cast<std::size_t>(old.GetTagCount());
+  std::vector<bool> oldMatched(oldCount, false);
+  for (std::uint32_t i : diff.oldOfNew)
+    if (i != kUnmatched) oldMatched[i] = true;
+  std::vector<PageRow> rows;
+  rows.reserve(diff.oldOfNew.size() + diff.summary.removed);
+  std::size_t nextOld = 0;
+  auto removedBefore = [&](std::size_t end) {
+    for (; nextOld < end; ++nextOld)
+      if (!oldMatched[nextOld])
+        rows.push_back({static_cast<std::uint32_t>(nextOld), true, true});
+  };
+  for (std::size_t j = 0; j < diff.oldOfNew.size(); ++j) {
+    const std::uint32_t i = diff.oldOfNew[j];
+    const bool moved = diff.movedNew[j];
+    if (i != kUnmatched && !moved && i >= nextOld) removedBefore(i + 1);
+    bool change = i == kUnmatched || moved;
+    for (std::size_t k = 0; k < 3 && !change; ++k)
+      change = std::strcmp(textOf(old, i, kFields[k]),
+                           textOf(now, j, kFields[k])) != 0;
+    rows.push_back({static_cast<std::uint32_t>(j), false, change});
+  }
+  removedBefore(oldCount);
+  return rows;
+}
+
+// Which rows are shown: every change and the `context` rows on either side
+// of one; all with `all`.
+std::vector<bool> shownRows(const std::vector<PageRow>& rows,
+                            std::size_t context, bool all) {
+  const std::size_t n = rows.size();
+  std::vector<bool> shown(n, all);
+  if (all) return shown;
+  // The distance to the last change before each row, then to the next.
+  std::size_t since = SIZE_MAX;
+  for (std::size_t r = 0; r < n; ++r) {
+    since = rows[r].change ? 0 : since == SIZE_MAX ? since : since + 1;
+    shown[r] = since <= context;
+  }
+  since = SIZE_MAX;
+  for (std::size_t r = n; r-- > 0;) {
+    since = rows[r].change ? 0 : since == SIZE_MAX ? since : since + 1;
+    if (since <= context) shown[r] = true;
+  }
+  return shown;
+}
+
+std::string number(std::size_t value) {
+  // 19,486: the counts a reader compares at a glance.
+  std::string digits = std::to_string(value), out;
+  for (std::size_t k = 0; k < digits.size(); ++k) {
+    if (k && (digits.size() - k) % 3 == 0) out += ',';
+    out += digits[k];
+  }
+  return out;
+}
+
+}  // namespace
+
 void writeDiffHtml(std::ostream& out, const DiffResult& diff, TagSource& before,
-                   TagSource& after) {
+                   TagSource& after, const ReportOptions& options) {
   OvTagArray& old = before.tags;
   OvTagArray& now = after.tags;
   const DiffSummary& s = diff.summary;
@@ -162,15 +246,86 @@ void writeDiffHtml(std::ostream& out, const DiffResult& diff, TagSource& before,
          "<span class=\"removed\">--- removed</span><span class=\"changed\">"
          "\u2192 changed</span><span class=\"renamed\">\u2192 renamed</span>"
          "<span class=\"moved\">\u21C5 moved</span></p>\n";
-  if (!diff.repeats.empty()) {
-    out << "<ul class=\"notes\">\n";
-    for (const RepeatedKey& r : diff.repeats)
-      out << "<li>The " << fieldName(keyField(diff.key)) << " "
-          << escaped(quoted(r.key)) << " is there "
+  const std::vector<RepeatedKey>& repeats = diff.repeats;
+  if (!repeats.empty()) {
+    const std::string keyName = fieldName(keyField(diff.key));
+    out << "<ul class=\"notes\">\n<li>";
+    if (repeats.size() == 1) {
+      const RepeatedKey& r = repeats.front();
+      out << "The " << keyName << " " << escaped(quoted(r.key)) << " is there "
           << plural(r.oldCount, "time", "times") << " in old and "
           << plural(r.newCount, "time", "times")
-          << " in new; they are matched in order.</li>\n";
-    out << "</ul>\n";
+          << " in new; they are matched in order.";
+    } else {
+      out << number(repeats.size()) << " " << keyName
+          << "s are there more than once; their tags are matched in order: ";
+      const std::size_t examples = std::min(repeats.size(), kNoteExamples);
+      for (std::size_t k = 0; k < examples; ++k)
+        out << (k ? ", " : "") << escaped(quoted(repeats[k].key)) << " ("
+            << repeats[k].oldCount << " in old, " << repeats[k].newCount
+            << " in new)";
+      if (repeats.size() > examples)
+        out << " and " << number(repeats.size() - examples) << " more";
+      out << ".";
+    }
+    out << "</li>\n</ul>\n";
+  }
+
+  const std::vector<PageRow> rows = pageRows(diff, old, now);
+  const std::vector<bool> shown =
+      shownRows(rows, options.context, options.allRows);
+
+  // Each change's mark, and for the list at the top its words.
+  struct Shown {
+    Mark mark;
+    std::string word;
+    bool differs[3];
+  };
+  auto describe = [&](const PageRow& r) {
+    Shown d{{"", ""}, "", {false, false, false}};
+    if (r.removed) {
+      d.mark = {"removed", "---"};
+      d.word = "removed";
+      return d;
+    }
+    const std::uint32_t i = diff.oldOfNew[r.index];
+    const bool moved = diff.movedNew[r.index];
+    if (i != kUnmatched)
+      for (std::size_t k = 0; k < 3; ++k)
+        d.differs[k] = std::strcmp(textOf(old, i, kFields[k]),
+                                   textOf(now, r.index, kFields[k])) != 0;
+    const bool renamed =
+        d.differs[static_cast<std::size_t>(keyField(diff.key))];
+    const bool changed = d.differs[0] || d.differs[1] || d.differs[2];
+    if (i == kUnmatched)
+      d.mark = {"added", "+++"};
+    else if (renamed)
+      d.mark = {"renamed", moved ? "\u2192 \u21C5" : "\u2192"};
+    else if (changed)
+      d.mark = {"changed", moved ? "\u2192 \u21C5" : "\u2192"};
+    else if (moved)
+      d.mark = {"moved", "\u21C5"};
+    d.word = std::string(d.mark.kind) +
+             (moved && (renamed || changed) ? ", moved" : "");
+    return d;
+  };
+  const TagField keyText = keyField(diff.key);
+  std::size_t changeCount = 0;
+  for (const PageRow& r : rows) changeCount += r.change;
+  if (changeCount) {
+    // Folded when long, so that the table stays in reach.
+    out << "<details class=\"toc\" id=\"toc\""
+        << (changeCount <= 100 ? " open" : "") << "><summary>"
+        << plural(changeCount, "change", "changes") << "</summary>\n<ol>\n";
+    std::size_t n = 0;
+    for (const PageRow& r : rows) {
+      if (!r.change) continue;
+      const Shown d = describe(r);
+      out << "<li><a href=\"#change-" << ++n << "\">" << d.word << " "
+          << escaped(quoted(textOf(r.removed ? old : now, r.index, keyText)))
+          << "</a></li>\n";
+    }
+    out << "</ol>\n</details>\n";
   }
   if (diff.columns.total)
     out << "<p class=\"files\" id=\"columns\">"
@@ -181,76 +336,55 @@ void writeDiffHtml(std::ostream& out, const DiffResult& diff, TagSource& before,
 
   const char* labels[3] = {"model name", "DCS name", "units"};
   std::string row;
-  auto removedRow = [&](std::size_t i) {
-    row =
-        "<tr class=\"removed\" data-kind=\"removed\"><td class=\"mark\" "
-        "data-label=\"mark\">---</td><td data-label=\"change\">removed</td>"
-        "<td data-label=\"old index\">" +
-        std::to_string(i) + "</td><td data-label=\"new index\"></td>";
-    for (std::size_t k = 0; k < 3; ++k) {
-      row += std::string("<td class=\"t\" data-label=\"") + labels[k] + "\">";
-      appendText(row, textOf(old, i, kFields[k]));
-      row += "</td>";
+  std::size_t changeNumber = 0;
+  for (std::size_t at = 0; at < rows.size();) {
+    if (!shown[at]) {
+      // A run of unchanged tags (no removed one among them: those are
+      // changes), so their indices in NEW follow one another.
+      std::size_t end = at;
+      while (end < rows.size() && !shown[end]) ++end;
+      const std::size_t count = end - at;
+      out << "<tr class=\"fold\" data-kind=\"fold\"><td colspan=\"7\">\u22EF "
+          << number(count)
+          << (count == 1 ? " unchanged tag" : " unchanged tags")
+          << " not shown (new index " << rows[at].index;
+      if (count > 1) out << " to " << rows[end - 1].index;
+      out << ")</td></tr>\n";
+      at = end;
+      continue;
     }
-    out << row << "</tr>\n";
-  };
-  const auto oldCount = static_cast<std::size_t>(old.GetTagCount());
-  std::vector<bool> oldMatched(oldCount, false);
-  for (std::uint32_t i : diff.oldOfNew)
-    if (i != kUnmatched) oldMatched[i] = true;
-  std::size_t nextOld = 0;
-  auto removedBefore = [&](std::size_t end) {
-    for (; nextOld < end; ++nextOld)
-      if (!oldMatched[nextOld]) removedRow(nextOld);
-  };
-
-  for (std::size_t j = 0; j < diff.oldOfNew.size(); ++j) {
-    const std::uint32_t i = diff.oldOfNew[j];
-    const bool moved = diff.movedNew[j];
-    if (i != kUnmatched && !moved && i >= nextOld) removedBefore(i + 1);
-    bool differs[3] = {false, false, false};
-    if (i != kUnmatched)
-      for (std::size_t k = 0; k < 3; ++k)
-        differs[k] = std::strcmp(textOf(old, i, kFields[k]),
-                                 textOf(now, j, kFields[k])) != 0;
-    const bool renamed = differs[static_cast<std::size_t>(keyField(diff.key))];
-    const bool changed = differs[0] || differs[1] || differs[2];
-    Mark mark = {"", ""};
-    if (i == kUnmatched)
-      mark = {"added", "+++"};
-    else if (renamed)
-      mark = {"renamed", moved ? "\u2192 \u21C5" : "\u2192"};
-    else if (changed)
-      mark = {"changed", moved ? "\u2192 \u21C5" : "\u2192"};
-    else if (moved)
-      mark = {"moved", "\u21C5"};
-    const std::string word = std::string(mark.kind) +
-                             (moved && (renamed || changed) ? ", moved" : "");
+    const PageRow& r = rows[at++];
+    const Shown d = describe(r);
+    const std::uint32_t i = r.removed ? r.index : diff.oldOfNew[r.index];
     row = "<tr";
-    if (*mark.kind)
-      row += std::string(" class=\"") + mark.kind + "\" data-kind=\"" +
-             mark.kind + "\"";
+    if (r.change)
+      row += " id=\"change-" + std::to_string(++changeNumber) + "\"";
+    if (*d.mark.kind)
+      row += std::string(" class=\"") + d.mark.kind + "\" data-kind=\"" +
+             d.mark.kind + "\"";
     row += std::string("><td class=\"mark\" data-label=\"mark\">") +
-           mark.symbol + "</td><td data-label=\"change\">" + word +
+           d.mark.symbol + "</td><td data-label=\"change\">" + d.word +
            "</td><td data-label=\"old index\">" +
            (i == kUnmatched ? std::string() : std::to_string(i)) +
-           "</td><td data-label=\"new index\">" + std::to_string(j) + "</td>";
+           "</td><td data-label=\"new index\">" +
+           (r.removed ? std::string() : std::to_string(r.index)) + "</td>";
     for (std::size_t k = 0; k < 3; ++k) {
       row += std::string("<td class=\"t\" data-label=\"") + labels[k] + "\">";
-      if (differs[k]) {
+      if (r.removed) {
+        appendText(row, textOf(old, r.index, kFields[k]));
+      } else if (d.differs[k]) {
         row += "<del>";
         appendText(row, textOf(old, i, kFields[k]));
         row += "</del> \u2192 <ins>";
-        appendText(row, textOf(now, j, kFields[k]));
+        appendText(row, textOf(now, r.index, kFields[k]));
         row += "</ins>";
       } else {
-        appendText(row, textOf(now, j, kFields[k]));
+        appendText(row, textOf(now, r.index, kFields[k]));
       }
       row += "</td>";
     }
     out << row << "</tr>\n";
   }
-  removedBefore(oldCount);
   out << "</tbody>\n</table></div>\n";
   // Changes in the lists' other columns (--all-columns), by tag of NEW.
   bool columnsHead = false;

@@ -1,7 +1,8 @@
 // The reports for scripts, in the shape docs/review.md gives. JSON holds
 // only Unicode: a text that is not UTF-8 is given with each bad byte as
 // U+FFFD, and its bytes in hex beside it ("old_text_hex"), so nothing is
-// lost.
+// lost. Invisible characters (shown_text.h) are written as \u escapes,
+// which read back as the same text.
 #include <cstdio>
 #include <ostream>
 
@@ -19,14 +20,33 @@ bool isUtf8(const std::string& text) {
   return ruvo_lists::firstNonUtf8(text.data(), text.size()) == text.size();
 }
 
+// `c` as JSON's \u escape (two, a surrogate pair, beyond U+FFFF).
+std::string jsonEscape(char32_t c) {
+  char escape[16];
+  if (c > 0xFFFF) {
+    const char32_t v = c - 0x10000;
+    std::snprintf(escape, sizeof escape, "\\u%04X\\u%04X",
+                  static_cast<unsigned>(0xD800 + (v >> 10)),
+                  static_cast<unsigned>(0xDC00 + (v & 0x3FF)));
+  } else {
+    std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+  }
+  return escape;
+}
+
 std::string jsonString(const std::string& text) {
   std::string out = "\"";
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x80) {
       const std::size_t length = utf8CharLength(text, i);
+      const char32_t c = length == 0 ? 0 : codePointAt(text, i, length);
       if (length == 0) {
         out += "\xEF\xBF\xBD";
+      } else if (invisible(c)) {
+        // The same text, escaped so that one reading the report sees it.
+        out += jsonEscape(c);
+        i += length - 1;
       } else {
         out.append(text, i, length);
         i += length - 1;
@@ -137,7 +157,12 @@ void writeLintJson(std::ostream& out, const LintResult& lint,
   out << "{\n  \"report\": \"ruvo_tagtool lint\",\n  \"version\": "
       << kJsonVersion << ",\n  " << inputMember("input", source, lint.tags)
       << ",\n  \"clean\": " << (lint.clean() ? "true" : "false")
-      << ",\n  \"findings\": [";
+      << ",\n  \"summary\": {";
+  const std::vector<std::size_t> counts = countsByKind(lint);
+  for (std::size_t k = 0; k < counts.size(); ++k)
+    out << (k ? ", \"" : "\"") << findingKindName(static_cast<FindingKind>(k))
+        << "\": " << counts[k];
+  out << "},\n  \"findings\": [";
   for (std::size_t k = 0; k < lint.findings.size(); ++k) {
     const Finding& f = lint.findings[k];
     out << (k ? ",\n    " : "\n    ") << "{\"kind\": \""

@@ -1,4 +1,5 @@
 // The reports for a terminal: one line a tag, texts quoted with C escapes.
+#include <algorithm>
 #include <ostream>
 
 #include "ruvo_review/diff_columns.h"
@@ -17,16 +18,61 @@ std::string position(const TagSource& source, std::size_t index) {
   return text;
 }
 
-}  // namespace
-
-void writeDiffText(std::ostream& out, const DiffResult& diff,
-                   const TagSource& before, const TagSource& after) {
+// The note on the keys that repeat: one line for all of them, however
+// many, naming the first few.
+void writeRepeats(std::ostream& out, const DiffResult& diff,
+                  const TagSource& before, const TagSource& after) {
   const std::string keyName = fieldName(keyField(diff.key));
-  for (const RepeatedKey& repeat : diff.repeats)
+  const std::vector<RepeatedKey>& repeats = diff.repeats;
+  if (repeats.size() == 1) {
+    const RepeatedKey& repeat = repeats.front();
     out << "note: the " << keyName << " " << quoted(repeat.key) << " is there "
         << plural(repeat.oldCount, "time", "times") << " in " << before.name
         << " and " << plural(repeat.newCount, "time", "times") << " in "
         << after.name << "; they are matched in order\n";
+    return;
+  }
+  out << "note: " << repeats.size() << " " << keyName
+      << "s are there more than once; their tags are matched in order: ";
+  const std::size_t shown = std::min(repeats.size(), kNoteExamples);
+  for (std::size_t k = 0; k < shown; ++k)
+    out << (k ? ", " : "") << quoted(repeats[k].key) << " ("
+        << repeats[k].oldCount << " in " << before.name << ", "
+        << repeats[k].newCount << " in " << after.name << ")";
+  if (repeats.size() > shown)
+    out << " and " << repeats.size() - shown << " more";
+  out << "\n";
+}
+
+void writeDiffSummary(std::ostream& out, const DiffResult& diff,
+                      const TagSource& before, const TagSource& after) {
+  const DiffSummary& s = diff.summary;
+  out << before.name << " \u2192 " << after.name << ": ";
+  if (diff.same()) {
+    out << "the same " << plural(s.newTags, "tag", "tags") << "\n";
+    return;
+  }
+  out << s.removed << " removed, " << s.added << " added, " << s.renamed
+      << " renamed, " << s.changed << " changed, " << s.moved << " moved, "
+      << s.unchanged << " unchanged";
+  if (s.alsoMoved)
+    out << " ("
+        << plural(s.alsoMoved, "renamed or changed tag",
+                  "renamed or changed tags")
+        << " moved too)";
+  out << "\n";
+}
+
+}  // namespace
+
+void writeDiffText(std::ostream& out, const DiffResult& diff,
+                   const TagSource& before, const TagSource& after,
+                   const ReportOptions& options) {
+  if (options.quiet) {
+    writeDiffSummary(out, diff, before, after);
+    return;
+  }
+  if (!diff.repeats.empty()) writeRepeats(out, diff, before, after);
   if (diff.columns.total) out << "note: " << columnsNote(diff.columns) << "\n";
 
   const std::vector<Change>& changes = diff.changes;
@@ -74,34 +120,33 @@ void writeDiffText(std::ostream& out, const DiffResult& diff,
     from = to;
   }
 
-  const DiffSummary& s = diff.summary;
-  out << before.name << " \u2192 " << after.name << ": ";
-  if (diff.same()) {
-    out << "the same " << plural(s.newTags, "tag", "tags") << "\n";
-    return;
-  }
-  out << s.removed << " removed, " << s.added << " added, " << s.renamed
-      << " renamed, " << s.changed << " changed, " << s.moved << " moved, "
-      << s.unchanged << " unchanged";
-  if (s.alsoMoved)
-    out << " ("
-        << plural(s.alsoMoved, "renamed or changed tag",
-                  "renamed or changed tags")
-        << " moved too)";
-  out << "\n";
+  writeDiffSummary(out, diff, before, after);
 }
 
 void writeLintText(std::ostream& out, const LintResult& lint,
-                   const TagSource& source) {
-  for (const Finding& finding : lint.findings) {
-    out << source.name;
-    if (source.list) out << ":" << source.lines[finding.index];
-    out << ": index " << finding.index << ": " << finding.message << "\n";
+                   const TagSource& source, const ReportOptions& options) {
+  if (!options.quiet)
+    for (const Finding& finding : lint.findings) {
+      out << source.name;
+      if (source.list) out << ":" << source.lines[finding.index];
+      out << ": index " << finding.index << ": " << finding.message << "\n";
+    }
+  out << source.name << ": ";
+  if (lint.clean()) {
+    out << "no findings in " << plural(lint.tags, "tag", "tags") << "\n";
+    return;
   }
-  out << source.name << ": "
-      << (lint.clean() ? std::string("no findings")
-                       : plural(lint.findings.size(), "finding", "findings"))
-      << " in " << plural(lint.tags, "tag", "tags") << "\n";
+  out << plural(lint.findings.size(), "finding", "findings") << " in "
+      << plural(lint.tags, "tag", "tags") << ":";
+  const std::vector<std::size_t> counts = countsByKind(lint);
+  bool first = true;
+  for (std::size_t k = 0; k < counts.size(); ++k) {
+    if (counts[k] == 0) continue;
+    out << (first ? " " : ", ") << counts[k] << " "
+        << findingKindName(static_cast<FindingKind>(k));
+    first = false;
+  }
+  out << "\n";
 }
 
 }  // namespace ruvo_review

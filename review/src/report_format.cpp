@@ -14,19 +14,20 @@ ReportFormat reportFormatNamed(const std::string& name, bool html) {
 }
 
 void writeDiff(std::ostream& out, ReportFormat format, const DiffResult& diff,
-               ruvo_lists::TagSource& before, ruvo_lists::TagSource& after) {
+               ruvo_lists::TagSource& before, ruvo_lists::TagSource& after,
+               const ReportOptions& options) {
   switch (format) {
     case ReportFormat::kText:
-      writeDiffText(out, diff, before, after);
+      writeDiffText(out, diff, before, after, options);
       break;
     case ReportFormat::kCsv:
-      writeDiffCsv(out, diff);
+      writeDiffCsv(out, diff, options);
       break;
     case ReportFormat::kJson:
       writeDiffJson(out, diff, before, after);
       break;
     case ReportFormat::kHtml:
-      writeDiffHtml(out, diff, before, after);
+      writeDiffHtml(out, diff, before, after, options);
       break;
   }
 }

@@ -1,10 +1,31 @@
 #include "ruvo_review/shown_text.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 
 #include "ruvo_lists/text_encoding.h"
 
 namespace ruvo_review {
+
+namespace {
+
+// The code points of category Cf (Unicode 15), the C1 controls and the
+// line and paragraph separators, as closed ranges in rising order.
+struct Range {
+  char32_t first, last;
+};
+constexpr Range kInvisible[] = {
+    {0x0080, 0x009F},   {0x00AD, 0x00AD},   {0x0600, 0x0605},
+    {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+    {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+    {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x2064},
+    {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},
+    {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F},
+    {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F}};
+
+}  // namespace
 
 std::size_t utf8CharLength(std::string_view text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
@@ -17,6 +38,73 @@ std::size_t utf8CharLength(std::string_view text, std::size_t at) {
                                                                       : 0;
 }
 
+char32_t codePointAt(std::string_view text, std::size_t at,
+                     std::size_t length) {
+  const auto byte = [&](std::size_t k) {
+    return static_cast<char32_t>(static_cast<unsigned char>(text[at + k]));
+  };
+  if (length <= 1) return byte(0);
+  char32_t c = byte(0) & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (byte(k) & 0x3F);
+  return c;
+}
+
+bool invisible(char32_t c) {
+  if (c < 0x80) return false;
+  const Range* at = std::upper_bound(
+      std::begin(kInvisible), std::end(kInvisible), c,
+      [](char32_t value, const Range& r) { return value < r.first; });
+  return at != std::begin(kInvisible) && c <= (at - 1)->last;
+}
+
+std::string escapeOf(char32_t c) {
+  char text[16];
+  if (c > 0xFFFF)
+    std::snprintf(text, sizeof text, "\\U%08X", static_cast<unsigned>(c));
+  else
+    std::snprintf(text, sizeof text, "\\u%04X", static_cast<unsigned>(c));
+  return text;
+}
+
+std::string codePointName(char32_t c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+  return text;
+}
+
+char32_t firstInvisible(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) continue;
+    const std::size_t length = utf8CharLength(text, i);
+    if (length == 0) continue;
+    const char32_t c = codePointAt(text, i, length);
+    if (invisible(c)) return c;
+    i += length - 1;
+  }
+  return 0;
+}
+
+std::string withInvisibleEscaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t length = static_cast<unsigned char>(text[i]) < 0x80
+                                   ? 0
+                                   : utf8CharLength(text, i);
+    if (length == 0) {
+      out += text[i];
+      continue;
+    }
+    const char32_t c = codePointAt(text, i, length);
+    if (invisible(c))
+      out += escapeOf(c);
+    else
+      out.append(text.data() + i, length);
+    i += length - 1;
+  }
+  return out;
+}
+
 std::string quoted(std::string_view text) {
   std::string out = "\"";
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -25,7 +113,11 @@ std::string quoted(std::string_view text) {
     if (byte >= 0x80) {
       const std::size_t length = utf8CharLength(text, i);
       if (length > 0) {
-        out.append(text.data() + i, length);
+        const char32_t point = codePointAt(text, i, length);
+        if (invisible(point))
+          out += escapeOf(point);
+        else
+          out.append(text.data() + i, length);
         i += length - 1;
         continue;
       }

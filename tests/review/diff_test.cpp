@@ -177,6 +177,54 @@ TEST(Diff, TextReportNamesTheRenameAndTheKey) {
             "moved, 1 unchanged\n");
 }
 
+// An HMI export writes "<No Value>" for every tag it knows no name of: a
+// removed tag and an unrelated added one that both have it are not one
+// tag renamed. A real shared name still makes the rename.
+TEST(Diff, NoRenameThroughAPlaceholder) {
+  Placeholders placeholders;
+  placeholders.add("TBD");
+  for (const char* other : {"", "Unknown", "unknown", "<No Value>",
+                            "<no value>", "-", "n/a", "N/A", "TBD", "FI-1"}) {
+    ruvo_lists::TagSource before = sourceOf("old", {{"a", other, other}});
+    ruvo_lists::TagSource after = sourceOf("new", {{"b", other, other}});
+    const DiffSummary s =
+        diffTags(before, after, Key::kModel, placeholders).summary;
+    const bool real = std::string(other) == "FI-1";
+    EXPECT_EQ(s.renamed, real ? 1u : 0u) << other;
+    EXPECT_EQ(s.removed + s.added, real ? 0u : 2u) << other;
+  }
+  // Without the --placeholder, "TBD" is a name like any other.
+  ruvo_lists::TagSource before = sourceOf("old", {{"a", "TBD", "kW"}});
+  ruvo_lists::TagSource after = sourceOf("new", {{"b", "TBD", "kW"}});
+  EXPECT_EQ(diffTags(before, after, Key::kModel).summary.renamed, 1u);
+}
+
+// Thousands of keys repeated: one note line naming the first few, so the
+// changes are not buried; --quiet gives the summary alone.
+TEST(Diff, TextReportFoldsTheNotesOnRepeatedKeys) {
+  TagRows rows;
+  for (int k = 0; k < 3000; ++k) {
+    const std::string key = "k" + std::to_string(k);
+    rows.push_back({key, "A", "1"});
+    rows.push_back({key, "B", "1"});
+  }
+  ruvo_lists::TagSource before = sourceOf("old", rows);
+  ruvo_lists::TagSource after = sourceOf("new", rows);
+  const DiffResult diff = diffTags(before, after, Key::kModel);
+  std::ostringstream out;
+  writeDiffText(out, diff, before, after);
+  EXPECT_EQ(out.str(),
+            "note: 3000 model names are there more than once; their tags are "
+            "matched in order: \"k0\" (2 in old, 2 in new), \"k1\" (2 in "
+            "old, 2 in new), \"k2\" (2 in old, 2 in new) and 2997 more\n"
+            "old \u2192 new: the same 6000 tags\n");
+  std::ostringstream quiet;
+  ReportOptions options;
+  options.quiet = true;
+  writeDiffText(quiet, diff, before, after, options);
+  EXPECT_EQ(quiet.str(), "old \u2192 new: the same 6000 tags\n");
+}
+
 TEST(Diff, KeyNames) {
   EXPECT_EQ(keyNamed("model"), Key::kModel);
   EXPECT_EQ(keyNamed("dcs"), Key::kDcs);

@@ -4,6 +4,7 @@
 
 #include "ruvo_lists/errors.h"
 #include "ruvo_review/reports.h"
+#include "ruvo_review/shown_text.h"
 #include "tag_sources.h"
 
 using namespace ruvo_review;
@@ -69,6 +70,137 @@ TEST(Reports, JsonGivesBytesThatAreNotUtf8InHex) {
             std::string::npos)
       << json;
   EXPECT_NE(json.find("\"version\": 1"), std::string::npos);
+}
+
+std::string report(ReportFormat format, ruvo_lists::TagSource& old,
+                   ruvo_lists::TagSource& now, const ReportOptions& options) {
+  const DiffResult diff = diffTags(old, now, Key::kModel);
+  std::ostringstream out;
+  writeDiff(out, format, diff, old, now, options);
+  return out.str();
+}
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + 1))
+    ++n;
+  return n;
+}
+
+TEST(ShownText, InvisibleCharactersAreThoseOfNoGlyph) {
+  struct Case {
+    char32_t c;
+    bool hidden;
+  };
+  for (const Case& c : {Case{0x7F, false},
+                        {0x80, true},
+                        {0x9F, true},
+                        {0xA0, false},
+                        {0xAD, true},
+                        {0x200A, false},
+                        {0x200B, true},
+                        {0x200F, true},
+                        {0x2010, false},
+                        {0x2028, true},
+                        {0x202E, true},
+                        {0x202F, false},
+                        {0x2066, true},
+                        {0x2069, true},
+                        {0xFEFF, true},
+                        {0xFFFD, false},
+                        {0xE0001, true},
+                        {0xE007F, true},
+                        {0xE0080, false}})
+    EXPECT_EQ(invisible(c.c), c.hidden) << std::hex << c.c;
+  EXPECT_EQ(quoted("\u202E101-CIF \u200B\xC2\x85 \xF3\xA0\x80\x81"),
+            "\"\\u202E101-CIF \\u200B\\u0085 \\U000E0001\"");
+}
+
+// U+202E reverses what follows it: every report shows it instead.
+TEST(Reports, InvisibleCharactersAreShownInEveryReport) {
+  ruvo_lists::TagSource old = sourceOf("old", {{"a", "FIC-101", "kW"}});
+  ruvo_lists::TagSource now =
+      sourceOf("new", {{"a", "\u202E101-CIF", "\xF3\xA0\x80\x81kW"}});
+  const ReportOptions defaults;
+  EXPECT_NE(report(ReportFormat::kText, old, now, defaults)
+                .find("DCS name \"FIC-101\" \u2192 \"\\u202E101-CIF\""),
+            std::string::npos);
+  const std::string html = report(ReportFormat::kHtml, old, now, defaults);
+  EXPECT_NE(html.find("<ins><span class=\"esc\">\\u202E</span>101-CIF</ins>"),
+            std::string::npos);
+  EXPECT_EQ(html.find("\u202E"), std::string::npos);
+  const std::string csv = report(ReportFormat::kCsv, old, now, defaults);
+  EXPECT_NE(csv.find(",FIC-101,\"=\"\"\\u202E101-CIF\"\"\"\n"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find(",kW,\"=\"\"\\U000E0001kW\"\"\"\n"), std::string::npos)
+      << csv;
+  const std::string json = report(ReportFormat::kJson, old, now, defaults);
+  EXPECT_NE(json.find("\"new_text\": \"\\u202E101-CIF\""), std::string::npos);
+  EXPECT_NE(json.find("\"new_text\": \"\\uDB40\\uDC01kW\""), std::string::npos);
+  // The plain CSV is for scripts: the texts as they are.
+  ReportOptions plain;
+  plain.plain = true;
+  EXPECT_NE(report(ReportFormat::kCsv, old, now, plain)
+                .find(",FIC-101,\u202E101-CIF\n"),
+            std::string::npos);
+}
+
+TEST(Reports, PlainCsvWritesTextsAsTheyAre) {
+  ReportOptions plain;
+  plain.plain = true;
+  ruvo_lists::TagSource old = sourceOf("old", {{"a", "FI-1", "kW"}});
+  ruvo_lists::TagSource now =
+      sourceOf("new", {{"a", "=1+1", "00123"}, {"b,c", "say \"hi\"", ""}});
+  EXPECT_EQ(report(ReportFormat::kCsv, old, now, plain),
+            "kind,key,old index,new index,field,old text,new text\n"
+            "added,\"b,c\",,1,DCS name,,\"say \"\"hi\"\"\"\n"
+            "added,\"b,c\",,1,units,,\n"
+            "changed,a,0,0,DCS name,FI-1,=1+1\n"
+            "changed,a,0,0,units,kW,00123\n");
+}
+
+// A plant's list of 19,486 tags with 9 changes: each change with a few
+// rows around it, the rest folded, every change linked from the top.
+TEST(Reports, HtmlFoldsTheUnchangedTags) {
+  TagRows rows;
+  for (int k = 0; k < 19486; ++k)
+    rows.push_back({"unit1.area" + std::to_string(k / 100) + ".tag" +
+                        std::to_string(k) + ".value",
+                    "FIC-" + std::to_string(100000 + k) + ".PV", "m3/h"});
+  TagRows changed = rows;
+  for (int k : {10, 2000, 2001, 5000, 9000, 12000, 15000})
+    changed[static_cast<std::size_t>(k)][2] = "kg/h";
+  changed.erase(changed.begin() + 17000);
+  changed.push_back({"unit9.new.value", "FIC-999999.PV", "bar"});
+  ruvo_lists::TagSource old = sourceOf("old", rows);
+  ruvo_lists::TagSource now = sourceOf("new", changed);
+  const ReportOptions defaults;
+  const std::string html = report(ReportFormat::kHtml, old, now, defaults);
+  EXPECT_LT(html.size(), 200u * 1024) << html.size();
+  EXPECT_EQ(countOf(html, "<a href=\"#change-"), 9u);
+  for (int n = 1; n <= 9; ++n)
+    EXPECT_EQ(countOf(html, "<tr id=\"change-" + std::to_string(n) + "\""), 1u)
+        << n;
+  // A run before the first change, between each two apart, after the last.
+  EXPECT_EQ(countOf(html, "<tr class=\"fold\""), 8u);
+  EXPECT_NE(html.find("1,983 unchanged tags not shown (new index 14 to 1996)"),
+            std::string::npos);
+  // Three unchanged rows on either side of each of the 9 changes, but
+  // 2000 and 2001 are neighbours, and the added tag is the last.
+  EXPECT_EQ(countOf(html, "<tr><td class=\"mark\""), 9u * 6 - 6 - 3);
+
+  ReportOptions none;
+  none.context = 0;
+  EXPECT_EQ(countOf(report(ReportFormat::kHtml, old, now, none),
+                    "<tr><td class=\"mark\""),
+            0u);
+  ReportOptions all;
+  all.allRows = true;
+  const std::string whole = report(ReportFormat::kHtml, old, now, all);
+  EXPECT_EQ(countOf(whole, "<tr class=\"fold\""), 0u);
+  EXPECT_EQ(countOf(whole, "<tr><td class=\"mark\""), 19486u - 8);
 }
 
 TEST(Reports, FormatNames) {

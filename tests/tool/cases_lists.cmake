@@ -226,7 +226,7 @@ tool_case(lint.archive_without_lines
   RUN lint @DATA@/tiny.tags STDOUT "tiny.tags: no findings in 3 tags\n$")
 tool_case(lint.text_not_utf8
   RUN lint @DATA@/lists/not_utf8.tags EXIT 1 VERDICT
-  STDOUT "^[^\n]*not_utf8.tags: index 0: the units \"m\\\\xB3/h\" hold byte B3, which is not UTF-8\n[^\n]*: 1 finding in 3 tags\n$")
+  STDOUT "^[^\n]*not_utf8.tags: index 0: the units \"m\\\\xB3/h\" hold byte B3, which is not UTF-8\n[^\n]*: 1 finding in 3 tags: 1 not-utf8\n$")
 tool_case(lint.refused_list RUN lint @DATA@/lists/unclosed.csv EXIT 2
   STDERR "unclosed.csv: line 3: the quote")
 

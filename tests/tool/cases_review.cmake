@@ -45,12 +45,52 @@ tool_case(diff.unknown_key RUN diff @DATA@/tiny.tags @DATA@/tiny.tags
 tool_case(diff.unknown_format RUN diff @DATA@/tiny.tags @DATA@/tiny.tags
   --format xlsx EXIT 2 STDERR "unknown report format \"xlsx\"")
 
+# --- diff: placeholders, --quiet, --plain, the HTML's folding ------------
+# hmi_old.csv and hmi_new.csv: tags whose DCS name and units are
+# "<No Value>", as an HMI export writes them, and two named "TBD".
+set(hmi_inputs COPY @DATA@/review/hmi_old.csv @WORK@/hmi_old.csv
+               COPY @DATA@/review/hmi_new.csv @WORK@/hmi_new.csv)
+tool_case(diff.no_rename_through_no_value ${hmi_inputs}
+  RUN diff hmi_old.csv hmi_new.csv EXIT 1 VERDICT
+  STDOUT "^removed \"spare.1\" \\(index 1, line 3\\): DCS name \"<No Value>\""
+  STDOUT "\nrenamed \"spare.2\" → \"spare.5\" "
+  STDOUT ": 1 removed, 2 added, 1 renamed, 0 changed, 0 moved, 2 unchanged\n$")
+tool_case(diff.placeholders_given ${hmi_inputs}
+  RUN diff hmi_old.csv hmi_new.csv --placeholder TBD --placeholder=N.A. -q
+  EXIT 1 VERDICT
+  STDOUT "^hmi_old.csv → hmi_new.csv: 2 removed, 3 added, 0 renamed, 0 changed, 0 moved, 2 unchanged\n$")
+tool_case(diff.quiet ${review_inputs}
+  RUN diff old.csv new.csv --quiet EXIT 1 VERDICT
+  STDOUT "^old.csv → new.csv: 1 removed, 1 added, 1 renamed, 2 changed, 1 moved, 1 unchanged\n$")
+tool_case(diff.plain_csv ${review_inputs}
+  RUN diff old.csv new.csv --format csv --plain EXIT 1 VERDICT
+  STDOUT "^kind,key,old index,new index,field,old text,new text\n"
+  STDOUT "\nadded,reboiler.duty,,5,units,,=1\\+1\n")
+tool_case(diff.all_rows ${review_inputs}
+  RUN diff old.csv new.csv --format html --all-rows --context 0
+  EXIT 1 VERDICT STDOUT "reflux.flow")
+foreach(refused "--plain;csv" "--quiet;text" "--all-rows;html" "--context;html")
+  list(GET refused 0 option)
+  list(GET refused 1 format)
+  string(REPLACE "-" "" name "${option}")
+  set(value)
+  if(option STREQUAL "--context")
+    set(value 2)
+  endif()
+  tool_case(diff.${name}_needs_${format}
+    RUN diff @DATA@/tiny.tags @DATA@/tiny.tags --format json ${option} ${value}
+    EXIT 2 STDERR "${option} is for --format ${format}")
+endforeach()
+tool_case(diff.context_not_a_number
+  RUN diff @DATA@/tiny.tags @DATA@/tiny.tags --format html --context 3x
+  EXIT 2 STDERR "--context takes a number of rows, not \"3x\"")
+
 # --- lint: formats and --ignore -------------------------------------------
 tool_case(lint.ignored_kinds
   COPY @DATA@/lists/lint.csv @WORK@/lint.csv
   RUN lint lint.csv --ignore empty-units,unknown-units,unknown-dcs-name,empty-dcs-name,stray-space,duplicate-dcs-name
   EXIT 1 VERDICT
-  STDOUT "^lint.csv:3: index 1: duplicate model name \"feed.flow\" \\(first at index 0, line 2\\)\nlint.csv:6: index 4: the model name \"tab\\\\tin\" holds a control character \\(\\\\t\\)\nlint.csv:8: index 6: the model name is empty\nlint.csv: 3 findings in 8 tags\n$")
+  STDOUT "^lint.csv:3: index 1: duplicate model name \"feed.flow\" \\(first at index 0, line 2\\)\nlint.csv:6: index 4: the model name \"tab\\\\tin\" holds a control character \\(\\\\t\\)\nlint.csv:8: index 6: the model name is empty\nlint.csv: 3 findings in 8 tags: 1 empty-model-name, 1 duplicate-model-name, 1 control-character\n$")
 tool_case(lint.everything_ignored
   COPY @DATA@/lists/lint.csv @WORK@/lint.csv
   RUN lint lint.csv --ignore empty-units,unknown-units,unknown-dcs-name,empty-dcs-name,stray-space,duplicate-dcs-name,duplicate-model-name,control-character,empty-model-name
@@ -63,6 +103,21 @@ tool_case(lint.csv_report
   COPY @DATA@/lists/lint.csv @WORK@/lint.csv
   RUN lint lint.csv --format csv EXIT 1 VERDICT
   STDOUT_IS @DATA@/review/lint.csv)
+tool_case(lint.placeholders_are_no_duplicates ${hmi_inputs}
+  RUN lint hmi_new.csv EXIT 1 VERDICT
+  STDOUT "^hmi_new.csv:5: index 3: duplicate DCS name \"TBD\" \\(first at index 2, line 4\\)\nhmi_new.csv: 1 finding in 5 tags: 1 duplicate-dcs-name\n$")
+tool_case(lint.placeholder_given ${hmi_inputs}
+  RUN lint hmi_new.csv --placeholder TBD
+  STDOUT "^hmi_new.csv: no findings in 5 tags\n$")
+tool_case(lint.quiet
+  COPY @DATA@/lists/lint.csv @WORK@/lint.csv
+  RUN lint lint.csv -q EXIT 1 VERDICT
+  STDOUT "^lint.csv: 11 findings in 8 tags: 1 empty-model-name, [^\n]*, 1 unknown-units\n$")
+tool_case(lint.plain_csv
+  COPY @DATA@/lists/lint.csv @WORK@/lint.csv
+  RUN lint lint.csv --format csv --plain EXIT 1 VERDICT
+  STDOUT "^kind,index,line,field,text,message\n"
+  STDOUT "\nstray-space,3,5,model name, lead,")
 tool_case(lint.unknown_kind RUN lint @DATA@/tiny.tags --ignore empty-unit
   EXIT 2 STDERR "unknown finding kind \"empty-unit\"")
 tool_case(lint.no_html RUN lint @DATA@/tiny.tags --format html

@@ -38,10 +38,54 @@ const OptionSpec kCommand{"--command", ""};
 const OptionSpec kAllColumns{"--all-columns", "", true};
 const OptionSpec kFavor{"--favor", ""};
 const OptionSpec kConflicts{"--conflicts", ""};
+const OptionSpec kQuiet{"--quiet", "-q", true};
+const OptionSpec kPlain{"--plain", "", true};
+const OptionSpec kContext{"--context", ""};
+const OptionSpec kAllRows{"--all-rows", "", true};
+const OptionSpec kPlaceholder{"--placeholder", "", false, true};
 
 std::string value(const Arguments& args, const OptionSpec& option,
                   const std::string& otherwise) {
   return args.has(option.name) ? args.values.at(option.name) : otherwise;
+}
+
+// The texts that name nothing: the defaults and each --placeholder.
+Placeholders placeholdersOf(const Arguments& args) {
+  Placeholders placeholders;
+  auto given = args.repeated.find(kPlaceholder.name);
+  if (given != args.repeated.end())
+    for (const std::string& text : given->second) placeholders.add(text);
+  return placeholders;
+}
+
+// --quiet, --plain, --context and --all-rows, each refused with a format
+// that it does not change.
+ReportOptions reportOptions(const Arguments& args, ReportFormat format) {
+  ReportOptions options;
+  auto only = [&](const OptionSpec& option, ReportFormat with,
+                  const char* name) {
+    if (!args.has(option.name)) return false;
+    if (format != with)
+      throw UsageError(option.name + " is for --format " + name);
+    return true;
+  };
+  options.quiet = only(kQuiet, ReportFormat::kText, "text");
+  options.plain = only(kPlain, ReportFormat::kCsv, "csv");
+  options.allRows = only(kAllRows, ReportFormat::kHtml, "html");
+  if (only(kContext, ReportFormat::kHtml, "html")) {
+    const std::string& text = args.values.at(kContext.name);
+    std::size_t rows = 0;
+    bool digits = !text.empty() && text.size() <= 9;
+    for (char c : text) {
+      digits = digits && c >= '0' && c <= '9';
+      rows = rows * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (!digits)
+      throw UsageError("--context takes a number of rows, not \"" + text +
+                       "\"");
+    options.context = rows;
+  }
+  return options;
 }
 
 // The options of a review command: its own, then those of list reading.
@@ -82,19 +126,21 @@ void runDiff(const Arguments& args) {
   const Key key = keyNamed(value(args, kKey, "model"));
   const ReportFormat format =
       reportFormatNamed(value(args, kFormat, "text"), true);
+  const ReportOptions options = reportOptions(args, format);
+  const Placeholders placeholders = placeholdersOf(args);
   const std::string output = value(args, kOutput, "-");
   refuseOutputOverInput(output, {before, after});
   const ListReading reading = listReading(args, kInputFormat);
   std::pair<TagSource, TagSource> inputs = readBoth(before, after, reading);
   TagSource& old = inputs.first;
   TagSource& now = inputs.second;
-  DiffResult diff = diffTags(old, now, key);
+  DiffResult diff = diffTags(old, now, key, placeholders);
   if (args.has(kAllColumns.name))
     compareAllColumnsOf(diff, before, after, reading, old, now);
   else
     countColumns(diff, old, now);
   writeOutput(output, [&](std::ostream& out) {
-    writeDiff(out, format, diff, old, now);
+    writeDiff(out, format, diff, old, now, options);
   });
   releaseBoth(old, now);
   if (!diff.same()) throw Verdict{kDataFailure};
@@ -110,15 +156,17 @@ void runLint(const Arguments& args) {
   const std::set<FindingKind> ignored =
       args.has(kIgnore.name) ? findingKindsNamed(args.values.at(kIgnore.name))
                              : std::set<FindingKind>();
+  const ReportOptions options = reportOptions(args, format);
+  const Placeholders placeholders = placeholdersOf(args);
   const std::string output = value(args, kOutput, "-");
   refuseOutputOverInput(output, {input});
   TagSource source = readTagSource(input, listReading(args, kInputFormat));
-  const LintResult lint = lintTags(source, ignored);
+  const LintResult lint = lintTags(source, ignored, placeholders);
   writeOutput(output, [&](std::ostream& out) {
     if (format == ReportFormat::kText)
-      writeLintText(out, lint, source);
+      writeLintText(out, lint, source, options);
     else if (format == ReportFormat::kCsv)
-      writeLintCsv(out, lint, source);
+      writeLintCsv(out, lint, source, options);
     else
       writeLintJson(out, lint, source);
   });
@@ -241,13 +289,18 @@ Command diffCommand() {
       "the tags removed, added, renamed, changed and moved between versions",
       "usage: ruvo_tagtool diff OLD NEW [--key model|dcs] [--all-columns]\n"
       "                         [--format text|csv|json|html] [-o FILE]\n"
+      "                         [--quiet] [--plain] [--context N] "
+      "[--all-rows]\n"
+      "                         [--placeholder TEXT]...\n"
       "                         [--input-format csv|tsv] [--encoding NAME]\n"
       "\n"
       "Compares the tags of OLD and NEW, each an archive or a list (read as\n"
       "'ruvo_tagtool import' reads it; a file whose name ends in .tags is an\n"
       "archive). Tags are matched by the key, the model name or the DCS\n"
       "name; a key that repeats is matched in order, and said so. A tag\n"
-      "whose key changed while its other name and units did not is renamed.\n"
+      "whose key changed while its other name and units did not is renamed\n"
+      "(never by a name that names nothing: empty, Unknown, <No Value>, -,\n"
+      "n/a, or a --placeholder).\n"
       "The report gives each tag removed (in the order of OLD), added,\n"
       "renamed, changed (each changed text as old \u2192 new) and moved (in\n"
       "the order of NEW), then a summary that counts each tag once.\n"
@@ -268,11 +321,20 @@ Command diffCommand() {
       "                         a spreadsheet), json, or html (one page)\n"
       "  -o, --output FILE      write the report to FILE ('-': standard\n"
       "                         output, the default)\n"
+      "  -q, --quiet            text: the summary line alone\n"
+      "  --plain                csv: texts as they are, no byte-order mark\n"
+      "                         (for scripts and pandas, not spreadsheets)\n"
+      "  --context N            html: N unchanged tags around each change\n"
+      "                         (3), the others folded away\n"
+      "  --all-rows             html: every tag, none folded\n"
+      "  --placeholder TEXT     a text that names nothing, as <No Value>\n"
+      "                         does (again for more)\n"
       "  --input-format csv|tsv read lists as CSV or tab-separated text\n"
       "  --encoding, --delimiter, --columns, --no-header, --skip-rows,\n"
       "  --sheet                read lists as 'ruvo_tagtool import' does\n"
       "  -h, --help             show this help\n",
-      withListOptions({kKey, kFormat, kOutput, kAllColumns}),
+      withListOptions({kKey, kFormat, kOutput, kAllColumns, kQuiet, kPlain,
+                       kContext, kAllRows, kPlaceholder}),
       runDiff,
       kUsageFailure};
 }
@@ -282,15 +344,20 @@ Command lintCommand() {
       "lint",
       "point out what looks wrong in the tags of a list or archive",
       "usage: ruvo_tagtool lint INPUT [--format text|csv|json] [-o FILE]\n"
-      "                         [--ignore KIND,...] [--input-format csv|tsv]\n"
-      "                         [--encoding NAME]\n"
+      "                         [--ignore KIND,...] [--quiet] [--plain]\n"
+      "                         [--placeholder TEXT]...\n"
+      "                         [--input-format csv|tsv] [--encoding NAME]\n"
       "\n"
       "Reads INPUT, an archive or a list, and reports each finding, with the\n"
-      "tag's index (and line, for a list), then a summary. The kinds:\n"
+      "tag's index (and line, for a list), then a summary that counts each\n"
+      "kind. The kinds:\n"
       "  empty-model-name, duplicate-model-name, duplicate-dcs-name,\n"
       "  not-utf8, stray-space (a space at either end), control-character,\n"
       "  empty-dcs-name, empty-units, unknown-dcs-name, unknown-units\n"
-      "(\"Unknown\", the library's default text).\n"
+      "  (\"Unknown\", the library's default text), invisible-character\n"
+      "  (a bidi control, zero-width character or other format character).\n"
+      "A name that names nothing (empty, Unknown, <No Value>, -, n/a, or a\n"
+      "--placeholder) is never a duplicate.\n"
       "\n"
       "Exit status: 0 no findings, 1 findings, 2 any trouble (a usage\n"
       "error, an input that cannot be read, a failed write).\n"
@@ -299,11 +366,15 @@ Command lintCommand() {
       "  -o, --output FILE      write the report to FILE ('-': standard\n"
       "                         output, the default)\n"
       "  --ignore KIND,...      leave out findings of these kinds\n"
+      "  -q, --quiet            text: the summary line alone\n"
+      "  --plain                csv: texts as they are, no byte-order mark\n"
+      "  --placeholder TEXT     a text that names nothing (again for more)\n"
       "  --input-format csv|tsv read a list as CSV or tab-separated text\n"
       "  --encoding, --delimiter, --columns, --no-header, --skip-rows,\n"
       "  --sheet                read a list as 'ruvo_tagtool import' does\n"
       "  -h, --help             show this help\n",
-      withListOptions({kFormat, kOutput, kIgnore}),
+      withListOptions(
+          {kFormat, kOutput, kIgnore, kQuiet, kPlain, kPlaceholder}),
       runLint,
       kUsageFailure};
 }

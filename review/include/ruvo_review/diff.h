@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ruvo_lists/tag_source.h"
+#include "ruvo_review/placeholders.h"
 
 namespace ruvo_review {
 
@@ -103,11 +104,11 @@ constexpr std::uint32_t kUnmatched = UINT32_MAX;
 
 // Compares `before` with `after`. Tags are matched by `key`; a key that
 // repeats is matched occurrence by occurrence, in order. Of the tags left
-// over, one of OLD and one of NEW that share the other name (neither empty
-// nor "Unknown") and the units are one tag renamed (in order, again).
+// over, one of OLD and one of NEW that share the other name (not one of
+// `placeholders`) and the units are one tag renamed (in order, again).
 // Moved are the fewest matched tags whose moving explains NEW's order.
 DiffResult diffTags(ruvo_lists::TagSource& before, ruvo_lists::TagSource& after,
-                    Key key);
+                    Key key, const Placeholders& placeholders = Placeholders());
 
 }  // namespace ruvo_review
 

@@ -1,5 +1,6 @@
 // What in a tag map looks like a mistake: duplicate names, stray spaces,
-// control characters, texts that are not UTF-8, empty or "Unknown" texts.
+// control and invisible characters, texts that are not UTF-8, empty or
+// "Unknown" texts.
 #ifndef RUVO_REVIEW_LINT_H
 #define RUVO_REVIEW_LINT_H
 
@@ -10,6 +11,7 @@
 
 #include "ruvo_lists/tag_source.h"
 #include "ruvo_review/diff.h"
+#include "ruvo_review/placeholders.h"
 
 namespace ruvo_review {
 
@@ -24,7 +26,11 @@ enum class FindingKind {
   kEmptyUnits,
   kUnknownDcsName,
   kUnknownUnits,
+  kInvisibleCharacter,  // a Unicode format character (shown_text.h)
 };
+
+// How many kinds there are (FindingKind's values count from 0).
+constexpr std::size_t kFindingKinds = 11;
 
 // The documented name of each kind ("empty-units", ...), which --ignore
 // takes and the CSV and JSON reports give.
@@ -49,12 +55,16 @@ struct LintResult {
   bool clean() const { return findings.empty(); }
 };
 
+// How many findings of each kind `lint` has, indexed by FindingKind.
+std::vector<std::size_t> countsByKind(const LintResult& lint);
+
 // The findings of `source`, in the order of its tags (a tag's: empty
 // model name, duplicates, then each text's in OvTag's order), leaving out
-// the kinds in `ignored`. Empty and "Unknown" DCS names are never
-// duplicates.
+// the kinds in `ignored` (and the work of finding them). A name that
+// `placeholders` holds is never a duplicate. Linear in the tags.
 LintResult lintTags(ruvo_lists::TagSource& source,
-                    const std::set<FindingKind>& ignored = {});
+                    const std::set<FindingKind>& ignored = {},
+                    const Placeholders& placeholders = Placeholders());
 
 }  // namespace ruvo_review
 

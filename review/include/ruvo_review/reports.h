@@ -4,6 +4,7 @@
 #ifndef RUVO_REVIEW_REPORTS_H
 #define RUVO_REVIEW_REPORTS_H
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -23,34 +24,59 @@ ReportFormat reportFormatNamed(const std::string& name, bool html);
 // a member changes meaning or goes away.
 constexpr int kJsonVersion = 1;
 
-// One line a tag for each change, then a summary line.
+// How a report is written, where its format leaves a choice.
+struct ReportOptions {
+  bool quiet = false;  // text: the summary alone
+  // CSV: every text as it is, with no byte-order mark and no formulas,
+  // for scripts and pandas rather than a spreadsheet.
+  bool plain = false;
+  std::size_t context = 3;  // HTML: unchanged rows shown around a change
+  bool allRows = false;     // HTML: every row, none folded away
+};
+
+// How many examples a note of one kind names before "and N more".
+constexpr std::size_t kNoteExamples = 3;
+
+// One line a tag for each change, then a summary line; notes on repeated
+// keys come first, one line for all of them.
 void writeDiffText(std::ostream& out, const DiffResult& diff,
                    const ruvo_lists::TagSource& before,
-                   const ruvo_lists::TagSource& after);
+                   const ruvo_lists::TagSource& after,
+                   const ReportOptions& options = {});
 // A header, then one row a change: kind, key, old index, new index, field,
 // old text, new text; UTF-8 with a byte-order mark. A text that a
 // spreadsheet could take for a number, a date, a truth value or a formula
 // (one that starts with neither a letter nor a non-ASCII character, and
 // "TRUE" and "FALSE" in any case) is written as the formula ="text", which
-// shows the text itself.
-void writeDiffCsv(std::ostream& out, const DiffResult& diff);
+// shows the text itself; invisible characters are written as escapes
+// ("\u202E"). With `options.plain`, texts as they are and no mark.
+void writeDiffCsv(std::ostream& out, const DiffResult& diff,
+                  const ReportOptions& options = {});
 void writeDiffJson(std::ostream& out, const DiffResult& diff,
                    const ruvo_lists::TagSource& before,
                    const ruvo_lists::TagSource& after);
-// The whole of NEW, with OLD's removed tags where they stood, each change
-// marked by colour and symbol; no scripts, and nothing fetched.
+// NEW in its order with OLD's removed tags where they stood, each change
+// marked by colour and symbol and linked from a list at the top; of the
+// unchanged tags only `options.context` around each change are shown (all
+// with `options.allRows`), the others folded into one line a run. No
+// scripts, and nothing fetched.
 void writeDiffHtml(std::ostream& out, const DiffResult& diff,
-                   ruvo_lists::TagSource& before, ruvo_lists::TagSource& after);
+                   ruvo_lists::TagSource& before, ruvo_lists::TagSource& after,
+                   const ReportOptions& options = {});
 
 // The diff report in `format`, by the writer of that format above.
 void writeDiff(std::ostream& out, ReportFormat format, const DiffResult& diff,
-               ruvo_lists::TagSource& before, ruvo_lists::TagSource& after);
+               ruvo_lists::TagSource& before, ruvo_lists::TagSource& after,
+               const ReportOptions& options = {});
 
+// One line a finding, then a summary that counts each kind.
 void writeLintText(std::ostream& out, const LintResult& lint,
-                   const ruvo_lists::TagSource& source);
+                   const ruvo_lists::TagSource& source,
+                   const ReportOptions& options = {});
 // kind, index, line, field, text, message; written as writeDiffCsv writes.
 void writeLintCsv(std::ostream& out, const LintResult& lint,
-                  const ruvo_lists::TagSource& source);
+                  const ruvo_lists::TagSource& source,
+                  const ReportOptions& options = {});
 void writeLintJson(std::ostream& out, const LintResult& lint,
                    const ruvo_lists::TagSource& source);
 

@@ -10,12 +10,36 @@ namespace ruvo_review {
 
 // `text` in double quotes, on one line: quotes, backslashes, control
 // characters and bytes that are not UTF-8 escaped as in C ("\t", "\x9C"),
-// other characters as they are.
+// invisible characters as "\u202E" (see invisible()), other characters as
+// they are.
 std::string quoted(std::string_view text);
 
 // The length of the valid UTF-8 character at `text[at]`, or 0 when the
 // byte there starts none.
 std::size_t utf8CharLength(std::string_view text, std::size_t at);
+
+// The code point of the valid UTF-8 character of `length` bytes (from
+// utf8CharLength) at `text[at]`.
+char32_t codePointAt(std::string_view text, std::size_t at, std::size_t length);
+
+// Whether a reader cannot see `c` for what it is: a C1 control, a Unicode
+// format character (category Cf: the bidi controls that reorder what
+// follows, zero-width spaces and joiners, the byte-order mark, soft
+// hyphen, tags) or the line and paragraph separators.
+bool invisible(char32_t c);
+
+// `c` as a C escape: "\u202E", or "\U000E0001" beyond U+FFFF.
+std::string escapeOf(char32_t c);
+
+// `c` as Unicode names it: "U+202E".
+std::string codePointName(char32_t c);
+
+// The first invisible character of `text` (valid UTF-8 only), or 0.
+char32_t firstInvisible(std::string_view text);
+
+// `text` with each invisible character as its escape, for a report read
+// by eye whose format has no escapes of its own (the spreadsheet CSV).
+std::string withInvisibleEscaped(std::string_view text);
 
 // "3 tags", "1 tag".
 std::string plural(std::size_t count, const char* one, const char* many);
