@@ -177,8 +177,9 @@ py::tuple merge(const py::object& base, const py::object& ours,
   ruvo_review::MergeResult result =
       ruvo_review::mergeTags(sources[0], sources[1], sources[2], matchBy);
   py::list conflicts;
-  for (const std::string& line : result.conflicts)
-    conflicts.append(textToPython(line.data(), line.size()));
+  for (const ruvo_review::MergeConflict& conflict : result.conflicts)
+    conflicts.append(
+        textToPython(conflict.line.data(), conflict.line.size()));
   return py::make_tuple(OvTagArray(result.merged), conflicts);
 }
 
