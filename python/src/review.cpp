@@ -165,6 +165,14 @@ py::list lint(const py::object& tags, const std::string& ignore,
   return findings;
 }
 
+// A conflict's line as the tool prints it, whether the merge gives the
+// line alone or a record of the conflict holding it.
+const std::string& conflictLine(const std::string& line) { return line; }
+template <typename Conflict>
+const std::string& conflictLine(const Conflict& conflict) {
+  return conflict.line;
+}
+
 // (merged TagArray, conflict lines): the tool's three-way merge.
 py::tuple merge(const py::object& base, const py::object& ours,
                 const py::object& theirs, const std::string& key,
@@ -177,9 +185,10 @@ py::tuple merge(const py::object& base, const py::object& ours,
   ruvo_review::MergeResult result =
       ruvo_review::mergeTags(sources[0], sources[1], sources[2], matchBy);
   py::list conflicts;
-  for (const ruvo_review::MergeConflict& conflict : result.conflicts)
-    conflicts.append(
-        textToPython(conflict.line.data(), conflict.line.size()));
+  for (const auto& conflict : result.conflicts) {
+    const std::string& line = conflictLine(conflict);
+    conflicts.append(textToPython(line.data(), line.size()));
+  }
   return py::make_tuple(OvTagArray(result.merged), conflicts);
 }
 

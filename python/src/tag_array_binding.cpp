@@ -193,6 +193,12 @@ index rules; ``tags[i] = tag_or_tuple`` sets its texts.
       "__setitem__",
       [](OvTagArray& self, const py::object& key, const py::object& value) {
         if (PySlice_Check(key.ptr())) return assignSlice(self, key, value);
+        if (!isIndex(key))
+          throw py::type_error(
+              "TagArray assignment takes an int index or a slice, not " +
+              std::string(Py_TYPE(key.ptr())->tp_name) +
+              "; to set texts of the tags a mask or positions choose, use "
+              "set_texts(where, units=...)");
         const int at = checkedIndex(self, key);
         assignTexts(self[at], tagTextsFrom(value, at));
       },

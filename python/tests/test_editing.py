@@ -199,6 +199,11 @@ def test_set_texts_refusals_change_nothing(plant, call, error, match):
     assert plant.to_records() == before
 
 
+def test_assigning_to_a_mask_names_set_texts(plant):
+    with pytest.raises(TypeError, match=r"use set_texts\(where"):
+        plant[[True, False, True, False]] = ("a", "b", "c")
+
+
 def test_no_message_sends_a_user_to_set_count():
     tags = make("a")
     with pytest.raises(ValueError) as error:
