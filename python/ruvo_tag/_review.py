@@ -73,8 +73,10 @@ class Finding(NamedTuple):
 
 
 class MergeResult(NamedTuple):
-    """What merge() made: the merged tags, and a line for each conflict
-    (``"conflict: key ..."``), none when the merge is clean."""
+    """What merge() made: the merged tags (every clean change, and at each
+    conflict ours' texts or those of the side ``favor`` named), and a line
+    for each conflict (``"conflict: key ..."``), none when the merge is
+    clean."""
 
     tags: TagArray
     conflicts: List[str]
@@ -243,17 +245,23 @@ def merge(base: _Source, ours: _Source, theirs: _Source, *,
           key: str = "model", columns: Optional[Columns] = None,
           header: bool = True, skip_rows: int = 0,
           delimiter: Optional[str] = None, encoding: Optional[str] = None,
-          sheet: Optional[str] = None) -> MergeResult:
+          sheet: Optional[str] = None,
+          favor: Optional[str] = None) -> MergeResult:
     """The three-way merge of ``ours`` and ``theirs``, both changed from
     ``base`` (TagArrays, or paths of archives or lists, read with
     read_list's options), as ``ruvo_tagtool merge`` makes it: tags matched
     by ``key`` ("model" or "dcs"), a change made on one side only taken,
-    and a text both sides changed differently a conflict. Nothing is
-    written. Raises ArchiveError or ListError for a refused file,
-    ValueError for a bad option."""
+    and a text both sides changed differently a conflict. The merged tags
+    hold every clean change, and at each conflict ours' texts, or the side
+    ``favor`` names ("ours" or "theirs", as ``--favor`` settles them; the
+    conflicts are still listed). Nothing is written. Raises ArchiveError
+    or ListError for a refused file, ValueError for a bad option."""
+    if favor is not None and not isinstance(favor, str):
+        raise TypeError(f"favor is \"ours\", \"theirs\" or None, not "
+                        f"{type(favor).__name__}")
     reading = _reading(None, encoding, delimiter, columns, header, skip_rows,
                        sheet)
     merged, conflicts = _ruvo_tag._merge(
         _tags(base, "merge"), _tags(ours, "merge"), _tags(theirs, "merge"),
-        _check_key(key), reading)
+        _check_key(key), favor, reading)
     return MergeResult(merged, list(conflicts))

@@ -112,6 +112,6 @@ def _diff(old: Union[TagArray, bytes], new: Union[TagArray, bytes], key: str,
 def _lint(tags: Union[TagArray, bytes], ignore: str,
           reading: _Reading) -> List[_FindingRow]: ...
 def _merge(base: Union[TagArray, bytes], ours: Union[TagArray, bytes],
-           theirs: Union[TagArray, bytes], key: str,
+           theirs: Union[TagArray, bytes], key: str, favor: Optional[str],
            reading: _Reading) -> Tuple[TagArray, List[str]]: ...
 _LINT_KINDS: Tuple[str, ...]

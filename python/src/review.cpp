@@ -165,38 +165,39 @@ py::list lint(const py::object& tags, const std::string& ignore,
   return findings;
 }
 
-// A conflict's line as the tool prints it, whether the merge gives the
-// line alone or a record of the conflict holding it.
-const std::string& conflictLine(const std::string& line) { return line; }
-template <typename Conflict>
-const std::string& conflictLine(const Conflict& conflict) {
-  return conflict.line;
-}
-
-// (merged TagArray, conflict lines): the tool's three-way merge.
+// (merged TagArray, conflict lines): the tool's three-way merge, each
+// conflict settled for `favor`'s side when it names one.
 py::tuple merge(const py::object& base, const py::object& ours,
                 const py::object& theirs, const std::string& key,
-                const py::tuple& reading) {
+                const py::object& favor, const py::tuple& reading) {
   const ruvo_review::Key matchBy = keyOf(key);
+  ruvo_review::Favor side = ruvo_review::Favor::kNone;
+  if (!favor.is_none()) {
+    const std::string named = py::cast<std::string>(favor);
+    if (named == "ours")
+      side = ruvo_review::Favor::kOurs;
+    else if (named == "theirs")
+      side = ruvo_review::Favor::kTheirs;
+    else
+      throw py::value_error("favor is \"ours\", \"theirs\" or None, not \"" +
+                            named + "\"");
+  }
   const ruvo_lists::ListOptions options = optionsOf(reading);
   ruvo_lists::TagSource sources[3] = {sourceOf(base, "base", options),
                                       sourceOf(ours, "ours", options),
                                       sourceOf(theirs, "theirs", options)};
   ruvo_review::MergeResult result =
-      ruvo_review::mergeTags(sources[0], sources[1], sources[2], matchBy);
+      ruvo_review::mergeTags(sources[0], sources[1], sources[2], matchBy, side);
   py::list conflicts;
-  for (const auto& conflict : result.conflicts) {
-    const std::string& line = conflictLine(conflict);
-    conflicts.append(textToPython(line.data(), line.size()));
-  }
+  for (const ruvo_review::MergeConflict& conflict : result.conflicts)
+    conflicts.append(textToPython(conflict.line.data(), conflict.line.size()));
   return py::make_tuple(OvTagArray(result.merged), conflicts);
 }
 
 // Every finding kind's name, in the order of the kinds.
 py::tuple lintKinds() {
   py::list names;
-  const int last = static_cast<int>(ruvo_review::FindingKind::kUnknownUnits);
-  for (int k = 0; k <= last; ++k)
+  for (std::size_t k = 0; k < ruvo_review::kFindingKinds; ++k)
     names.append(
         ruvo_review::findingKindName(static_cast<ruvo_review::FindingKind>(k)));
   return py::tuple(names);
@@ -210,7 +211,8 @@ void bindReview(py::module_& module) {
   module.def("_lint", &lint, py::arg("tags"), py::arg("ignore"),
              py::arg("reading"));
   module.def("_merge", &merge, py::arg("base"), py::arg("ours"),
-             py::arg("theirs"), py::arg("key"), py::arg("reading"));
+             py::arg("theirs"), py::arg("key"), py::arg("favor"),
+             py::arg("reading"));
   module.attr("_LINT_KINDS") = lintKinds();
 }
 

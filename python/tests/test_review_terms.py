@@ -82,9 +82,21 @@ def test_merge_of_tag_arrays():
     theirs = ruvo_tag.TagArray([("a", "A", "u"), ("b", "B2", "u")])
     result = ruvo_tag.merge(base, ours, theirs)
     assert result.tags.to_records() == [("a", "A", "kW"), ("b", "B2", "u")]
-    both = ruvo_tag.TagArray([("a", "A", "MW"), ("b", "B", "u")])
-    assert ruvo_tag.merge(base, ours, both).conflicts[0].startswith(
-        "conflict: key \"a\"")
+    both = ruvo_tag.TagArray([("a", "A", "MW"), ("b", "B2", "u")])
+    clash = ruvo_tag.merge(base, ours, both)
+    assert clash.conflicts[0].startswith("conflict: key \"a\"")
+    # Every clean change is merged; ours' text stands at the conflict,
+    # unless favor settles it for one side (still listed).
+    assert clash.tags.to_records() == [("a", "A", "kW"), ("b", "B2", "u")]
+    for side, units in (("ours", "kW"), ("theirs", "MW")):
+        settled = ruvo_tag.merge(base, ours, both, favor=side)
+        assert settled.tags.to_records() == [("a", "A", units),
+                                             ("b", "B2", "u")]
+        assert settled.conflicts == clash.conflicts
+    with pytest.raises(ValueError, match="favor is"):
+        ruvo_tag.merge(base, ours, both, favor="mine")
+    with pytest.raises(TypeError, match="favor is"):
+        ruvo_tag.merge(base, ours, both, favor=1)
     with pytest.raises(ValueError, match="key must be"):
         ruvo_tag.merge(base, ours, theirs, key="units")
     with pytest.raises(TypeError):
