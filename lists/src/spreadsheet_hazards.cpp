@@ -1,7 +1,9 @@
 #include "ruvo_lists/spreadsheet_hazards.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 #include "ruvo_lists/tag_texts.h"
 
@@ -9,10 +11,12 @@ namespace ruvo_lists {
 
 namespace {
 
+using Text = std::string_view;
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The digits at `at`, moving past them; how many.
-std::size_t digits(const std::string& text, std::size_t& at) {
+std::size_t digits(Text text, std::size_t& at) {
   const std::size_t begin = at;
   while (at < text.size() && isDigit(text[at])) ++at;
   return at - begin;
@@ -21,10 +25,9 @@ std::size_t digits(const std::string& text, std::size_t& at) {
 // Whether `text` is a number as a spreadsheet reads one: around it spaces,
 // a sign, a "$", parentheses for a negative one; in it digits with groups
 // of three after commas, a decimal point, an exponent; after it a "%".
-bool readsAsNumber(const std::string& text) {
-  std::size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string::npos) return false;
-  std::string s = text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
+bool readsAsNumber(Text s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   if (s.size() > 2 && s.front() == '(' && s.back() == ')')
     s = s.substr(1, s.size() - 2);
   std::size_t at = 0;
@@ -60,7 +63,7 @@ bool readsAsNumber(const std::string& text) {
 // Whether `text` is a number as a spreadsheet's general format shows it
 // again: "-12", "0.5", "80", never "80.0", "0012", "+1" or "1E3", and with
 // at most 15 significant digits.
-bool shownAsWritten(const std::string& text) {
+bool shownAsWritten(Text text) {
   std::size_t at = text.size() > 1 && text[0] == '-' ? 1 : 0;
   const std::size_t begin = at;
   const std::size_t whole = digits(text, at);
@@ -78,36 +81,35 @@ bool shownAsWritten(const std::string& text) {
     if (zeros > 6) return false;  // shown as 1E-08
     significant += count - zeros;
   }
-  if (begin == 1 && text == "-0") return false;
+  if (text == "-0") return false;
   return significant <= 15;
 }
 
-bool equalsIgnoringCase(const std::string& text, const char* word) {
-  if (text.size() != std::strlen(word)) return false;
+char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+bool equalsIgnoringCase(Text text, Text word) {
+  if (text.size() != word.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(text[i])) != word[i])
-      return false;
+    if (upper(text[i]) != word[i]) return false;
   return true;
 }
 
-bool isMonth(const std::string& word) {
-  static const char* const kMonths[] = {
+// A month's name in English or the start of one of three letters or more:
+// "Jan", "Sept", "March".
+bool isMonth(Text word) {
+  static constexpr Text kMonths[] = {
       "JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
       "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
-  if (word.size() < 3) return false;
-  for (const char* month : kMonths) {
-    if (word.size() > std::strlen(month)) continue;
-    std::size_t i = 0;
-    while (i < word.size() &&
-           std::toupper(static_cast<unsigned char>(word[i])) == month[i])
-      ++i;
-    if (i == word.size()) return true;
+  if (word.size() < 3 || word.size() > 9) return false;
+  for (Text month : kMonths) {
+    if (word.size() > month.size() || upper(word[0]) != month[0]) continue;
+    if (equalsIgnoringCase(word, month.substr(0, word.size()))) return true;
   }
   return false;
 }
 
 // "12:30", "1:2:3", "12:30:15.5", "2 PM", "12AM".
-bool isTime(const std::string& s) {
+bool isTime(Text s) {
   std::size_t at = 0;
   const std::size_t hours = digits(s, at);
   if (hours == 0 || hours > 2) return false;
@@ -124,42 +126,73 @@ bool isTime(const std::string& s) {
   }
   while (at < s.size() && s[at] == ' ') ++at;
   if (at == s.size()) return clock;
-  const std::string rest = s.substr(at);
+  const Text rest = s.substr(at);
   return equalsIgnoringCase(rest, "AM") || equalsIgnoringCase(rest, "PM") ||
          (clock &&
           (equalsIgnoringCase(rest, "A") || equalsIgnoringCase(rest, "P")));
 }
 
+bool isDateSeparator(char c) {
+  return c == '-' || c == '/' || c == ' ' || c == ',';
+}
+
 // "2024-01-02", "1/2", "3-4", "1-1-1", "Jan 1", "1-Jan", "3 May 2024",
 // each perhaps followed by a time ("2024-01-02 12:30", "...T12:30").
-bool isDateOrTime(const std::string& text) {
+bool isDateOrTime(Text text) {
+  // Most texts are no date: they begin with no digit nor a month's name.
+  if (text.empty() || text.size() > 40) return false;
+  if (!isDigit(text[0])) {
+    std::size_t word = 0;
+    while (word < text.size() && !isDateSeparator(text[word])) ++word;
+    if (!isMonth(text.substr(0, word))) return false;
+  }
   if (isTime(text)) return true;
-  std::string date = text;
+  Text date = text;
   const std::size_t split = text.find_first_of(" T", 1);
-  if (split != std::string::npos && isTime(text.substr(split + 1)))
+  if (split != Text::npos && isTime(text.substr(split + 1)))
     date = text.substr(0, split);
-  // Its parts, split at "-", "/", " " and ",".
-  std::vector<std::string> parts(1);
-  for (char c : date) {
-    if (c == '-' || c == '/' || c == ' ' || c == ',') {
-      if (!parts.back().empty()) parts.emplace_back();
-    } else {
-      parts.back() += c;
+  // Its parts, split at "-", "/", " " and ",": two or three, each a number
+  // of up to four digits or, one of them, a month's name.
+  std::size_t parts = 0, months = 0, at = 0;
+  while (at < date.size()) {
+    while (at < date.size() && isDateSeparator(date[at])) ++at;
+    if (at == date.size()) break;
+    std::size_t end = at;
+    while (end < date.size() && !isDateSeparator(date[end])) ++end;
+    const Text part = date.substr(at, end - at);
+    std::size_t in = 0;
+    const std::size_t count = digits(part, in);
+    if (!(count > 0 && count <= 4 && in == part.size())) {
+      if (!isMonth(part)) return false;
+      ++months;
     }
+    ++parts;
+    at = end;
   }
-  if (parts.back().empty()) parts.pop_back();
-  if (parts.size() < 2 || parts.size() > 3) return false;
-  std::size_t months = 0;
-  for (const std::string& part : parts) {
-    std::size_t at = 0;
-    const std::size_t count = digits(part, at);
-    if (count > 0 && count <= 4 && at == part.size()) continue;
-    if (!isMonth(part)) return false;
-    ++months;
-  }
-  if (months > 1) return false;
+  if (parts < 2 || parts > 3 || months > 1) return false;
   // Digits alone only with "-" or "/" between them: "1 2" stays a text.
-  return months == 1 || date.find_first_of("-/") != std::string::npos;
+  return months == 1 || date.find_first_of("-/") != Text::npos;
+}
+
+SpreadsheetHazard hazardOf(Text text, bool unmarkedUtf8) {
+  if (text.empty()) return SpreadsheetHazard::kNone;
+  if (readsAsNumber(text))
+    return shownAsWritten(text) ? SpreadsheetHazard::kNone
+                                : SpreadsheetHazard::kNumber;
+  if (text.size() > 1 && std::strchr("=+-@", text[0]))
+    return SpreadsheetHazard::kFormula;
+  if (isDateOrTime(text)) return SpreadsheetHazard::kDateOrTime;
+  if ((text.size() == 4 || text.size() == 5) &&
+      ((equalsIgnoringCase(text, "TRUE") && text != "TRUE") ||
+       (equalsIgnoringCase(text, "FALSE") && text != "FALSE")))
+    return SpreadsheetHazard::kTruth;
+  bool nonAscii = false;
+  for (char c : text) {
+    if (c == '\r') return SpreadsheetHazard::kCarriageReturn;
+    if (static_cast<unsigned char>(c) >= 0x80) nonAscii = true;
+  }
+  return nonAscii && unmarkedUtf8 ? SpreadsheetHazard::kEncoding
+                                  : SpreadsheetHazard::kNone;
 }
 
 // A text as a warning quotes it: on one line, not too long to read.
@@ -184,23 +217,7 @@ std::string quoted(const char* text) {
 
 SpreadsheetHazard spreadsheetHazard(const std::string& text,
                                     bool unmarkedUtf8) {
-  if (text.empty()) return SpreadsheetHazard::kNone;
-  if (readsAsNumber(text))
-    return shownAsWritten(text) ? SpreadsheetHazard::kNone
-                                : SpreadsheetHazard::kNumber;
-  if (text.size() > 1 && std::strchr("=+-@", text[0]))
-    return SpreadsheetHazard::kFormula;
-  if (isDateOrTime(text)) return SpreadsheetHazard::kDateOrTime;
-  if ((equalsIgnoringCase(text, "TRUE") && text != "TRUE") ||
-      (equalsIgnoringCase(text, "FALSE") && text != "FALSE"))
-    return SpreadsheetHazard::kTruth;
-  if (text.find('\r') != std::string::npos)
-    return SpreadsheetHazard::kCarriageReturn;
-  if (unmarkedUtf8)
-    for (char c : text)
-      if (static_cast<unsigned char>(c) >= 0x80)
-        return SpreadsheetHazard::kEncoding;
-  return SpreadsheetHazard::kNone;
+  return hazardOf(text, unmarkedUtf8);
 }
 
 const char* hazardName(SpreadsheetHazard hazard) {
@@ -231,12 +248,10 @@ SpreadsheetHazards findSpreadsheetHazards(OvTagArray& tags,
   if (writing.format != ListFormat::kCsv) return found;
   const bool unmarked = writing.encoding == Encoding::kUtf8 && !writing.bom;
   const int count = tags.GetTagCount();
-  std::string text;
   for (int i = 0; i < count; ++i) {
     const auto texts = textsOf(tags[i]);
     for (int k = 0; k < 3; ++k) {
-      text = texts[k];
-      const SpreadsheetHazard hazard = spreadsheetHazard(text, unmarked);
+      const SpreadsheetHazard hazard = hazardOf(texts[k], unmarked);
       if (hazard == SpreadsheetHazard::kNone) continue;
       ++found.altered;
       if (hazard == SpreadsheetHazard::kEncoding) ++found.unmarked;
