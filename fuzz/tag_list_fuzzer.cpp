@@ -73,8 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     std::abort();
 
   // Every text read is UTF-8, so it can be written, and must read back,
-  // unless the encoding written cannot hold one of its characters.
-  makeListable("fuzz", first.tags, Encoding::kUtf8);
+  // unless the encoding written cannot hold one of its characters; only an
+  // escaped dump's "\xHH" spells other bytes (an archive's, as they were).
+  try {
+    makeListable("fuzz", first.tags, Encoding::kUtf8);
+  } catch (const DataError&) {
+    if (!std::memchr(data, '\\', size)) std::abort();
+    return 0;
+  }
   std::ostringstream out;
   try {
     writeTagList(out, first.tags, writing, "fuzz");

@@ -1,13 +1,17 @@
-// An output is refused when it is one of the inputs, however it is named.
+// An output is refused when it is one of the inputs, however it is named;
+// an archive's stored tag count is read without loading it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/files.h"
+#include "ruvo_lists/tag_archive.h"
 
 namespace fs = std::filesystem;
 
@@ -63,6 +67,31 @@ TEST_F(OutputOverInput, AnotherFileANewOneOrAStandardStreamIsNot) {
   EXPECT_NO_THROW(ruvo_lists::refuseOutputOverInput(path("new.tags"),
                                                     {inputs[0], inputs[1]}));
   EXPECT_NO_THROW(ruvo_lists::refuseOutputOverInput("-", {"-"}));
+}
+
+// The count an archive's tag array begins with, read without loading it:
+// from either header, from an archive cut short after it; never a guess.
+TEST_F(OutputOverInput, TheStoredTagCountIsReadFromTheArraysStart) {
+  OvTagArray tags;
+  tags.SetTagCount(2);
+  ruvo_lists::storeTagArchive(path("two.tags"), tags);
+  std::ifstream in(path("two.tags"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)),
+                          std::istreambuf_iterator<char>());
+  auto write = [this](const char* name, const std::string& content) {
+    std::ofstream(path(name), std::ios::binary) << content;
+    return path(name);
+  };
+  const std::string firstRelease =
+      std::string("RVTA\x01\0\0\0", 8) + bytes.substr(13);
+  EXPECT_EQ(ruvo_lists::storedTagCount(path("two.tags")), 2);
+  EXPECT_EQ(ruvo_lists::storedTagCount(write("old.tags", firstRelease)), 2);
+  EXPECT_EQ(ruvo_lists::storedTagCount(write("cut.tags", bytes.substr(0, 43))),
+            2);
+  for (const std::string& none :
+       {write("short.tags", bytes.substr(0, 42)), path("list.csv"),
+        path("absent.tags"), std::string("-")})
+    EXPECT_EQ(ruvo_lists::storedTagCount(none), std::nullopt) << none;
 }
 
 }  // namespace

@@ -118,6 +118,15 @@ tool_case(dump.textconv_read_back
   RUN dump --textconv @WORK@/forged.tags
   RUN import @OUT@/stdout.2 -o @WORK@/back.tags
   SAME @WORK@/forged.tags @WORK@/back.tags)
+# An archive whose texts are not UTF-8 (Windows-1252) reads back byte for
+# byte: its bytes are escaped, not converted.
+tool_case(dump.textconv_bytes_escaped
+  RUN dump --textconv @DATA@/lists/not_utf8.tags
+  STDOUT "\tUnits:\tm\\\\xB3/h\n")
+tool_case(dump.textconv_read_back_bytes
+  RUN dump --textconv @DATA@/lists/not_utf8.tags
+  RUN import @OUT@/stdout.1 -o @WORK@/back.tags
+  SAME @DATA@/lists/not_utf8.tags @WORK@/back.tags)
 tool_case(dump.textconv_empty RUN dump --textconv @DATA@/empty.tags
   STDOUT "^# an empty file, not a tag archive\n$")
 tool_case(dump.textconv_damaged RUN dump --textconv @DATA@/truncated.tags

@@ -79,7 +79,10 @@ struct TagList {
 // A workbook (by its bytes, or a name ending in .xlsx, .ods or .xls) is
 // read by readWorkbook. Anything else is decoded as decodeList does with
 // options.encoding; tab-separated text whose first non-blank line starts
-// with "Name:<TAB>" is a dump (OvTag::print lines); other text is read as
+// with "Name:<TAB>" is a dump (OvTag::print lines), one whose first line is
+// kEscapedDumpHeading an escaped dump (see escaped_dump.h: its "\xHH" may
+// spell bytes that are not UTF-8, as the archive dumped held them, so its
+// texts are the archive's, byte for byte); other text is read as
 // CSV records split at the separator (see ListOptions::delimiter). After
 // options.skipRows rows, the first row that is not blank is the header,
 // which must yield the three columns (see ListOptions::columns), unless
