@@ -143,6 +143,13 @@ licence() {
 licence libzip "$libzip" LICENSE
 licence expat "$expat" expat/COPYING
 licence libxlsxwriter "$xlsxwriter" License.txt
+# The MPL 2.0 itself, which License.txt names for the tmpfileplus it
+# bundles; and what was changed.
+cp /usr/share/common-licenses/MPL-2.0 "$prefix/share/licenses/libxlsxwriter/MPL-2.0"
+echo "Changed to take UTF-8 file names when built by MinGW, as it does when" \
+  "built by MSVC: the lines '#undef _WIN32' taken out of src/packager.c and" \
+  "src/utility.c, and third_party/minizip/iowin32.c built for WIN32, not only" \
+  "for MSVC." >>"$prefix/share/licenses/libxlsxwriter/SOURCE.txt"
 
 rm -rf "$prefix/src"
 echo "installed in $prefix/bin: $(cd "$prefix/bin" && ls | tr '\n' ' ')"

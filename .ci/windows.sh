@@ -212,7 +212,7 @@ for file in README-windows.txt bin/ruvo_Tag.dll bin/ruvo_RTArchive.dll \
     lib/cmake/ruvo_Tag/ruvo_TagConfig.cmake \
     lib/cmake/ruvo_Tag/ruvo_TagConfigVersion.cmake \
     licenses/zlib/copyright licenses/libzip/LICENSE licenses/expat/COPYING \
-    licenses/libxlsxwriter/License.txt \
+    licenses/libxlsxwriter/License.txt licenses/libxlsxwriter/MPL-2.0 \
     licenses/mingw-w64-runtime/gcc-mingw-w64-base-copyright \
     licenses/mingw-w64-runtime/common-licenses-GPL-3 \
     licenses/mingw-w64-runtime/mingw-w64-common-copyright; do

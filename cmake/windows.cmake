@@ -65,6 +65,8 @@ if(RUVO_DPKG_QUERY AND EXISTS /usr/share/doc/gcc-mingw-w64-base/copyright)
   string(REGEX MATCHALL "[^\n:]+:" _ruvo_owners "${_ruvo_owners}")
   string(REPLACE ":" "" _ruvo_owners "${_ruvo_owners}")
   list(REMOVE_DUPLICATES _ruvo_owners)
+endif()
+if(_ruvo_owners)  # with no package named, dpkg-query would list them all
   execute_process(
     COMMAND ${RUVO_DPKG_QUERY} -W
       [[-f=Debian's package ${Package} ${Version}, from Debian's source package ${source:Package}
