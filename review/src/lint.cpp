@@ -113,12 +113,11 @@ LintResult lintTags(TagSource& source, const std::set<FindingKind>& ignored,
   // Repeated names are looked for only when they are to be reported, each
   // field on a thread of its own while this one checks every text: the
   // tables' cache misses are most of their time, and the checks' own.
-  constexpr unsigned kParts = 2;
   auto repeatsOf = [&](FindingKind kind, TagField field) {
     return want(kind) ? std::async(std::launch::async,
                                    [&tags, field, &placeholders] {
-                                     return firstWithSameText(
-                                         tags, field, placeholders, kParts);
+                                     return firstWithSameText(tags, field,
+                                                              placeholders);
                                    })
                       : std::future<std::vector<std::uint32_t>>();
   };

@@ -68,11 +68,9 @@ class FirstSeen {
 
 // For each tag whose text `field` an earlier tag has too, the index of the
 // first tag with it; kUnmatched for the others and for the texts that
-// `placeholders` holds. The work is shared among `parts` threads (this
-// one and parts - 1 others).
+// `placeholders` holds.
 std::vector<std::uint32_t> firstWithSameText(OvTagArray& tags, TagField field,
-                                             const Placeholders& placeholders,
-                                             unsigned parts = 1);
+                                             const Placeholders& placeholders);
 
 }  // namespace ruvo_review
 
