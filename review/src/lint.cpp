@@ -175,9 +175,9 @@ LintResult lintTags(TagSource& source, const std::set<FindingKind>& ignored,
                       " a control character (" + control + ")");
         }
         if (!plain && want(FindingKind::kInvisibleCharacter)) {
-          const char32_t hidden = firstInvisible(text);
           // C1 controls are control characters, reported as such.
-          if (hidden > 0x9F)
+          const char32_t hidden = firstInvisible(text, false);
+          if (hidden != 0)
             found(FindingKind::kInvisibleCharacter, k,
                   name + (" " + quoted(text)) + kHolds[k] +
                       " an invisible character (" + codePointName(hidden) +
