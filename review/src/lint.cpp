@@ -113,8 +113,12 @@ LintResult lintTags(TagSource& source, const std::set<FindingKind>& ignored,
   // Repeated names are looked for only when they are to be reported, each
   // field on a thread of its own while this one checks every text: the
   // tables' cache misses are most of their time, and the checks' own.
+  // A short list is done sooner than threads start (and than their first
+  // allocations, which a thread's own heap makes slow).
+  const std::launch how =
+      count < 20000 ? std::launch::deferred : std::launch::async;
   auto repeatsOf = [&](FindingKind kind, TagField field) {
-    return want(kind) ? std::async(std::launch::async,
+    return want(kind) ? std::async(how,
                                    [&tags, field, &placeholders] {
                                      return firstWithSameText(tags, field,
                                                               placeholders);
@@ -198,7 +202,7 @@ LintResult lintTags(TagSource& source, const std::set<FindingKind>& ignored,
   };
   const std::size_t half = count / 2;
   std::future<std::vector<Finding>> secondHalf =
-      std::async(std::launch::async, check, half, count);
+      std::async(how, check, half, count);
   std::vector<Finding> checks = check(0, half);
   {
     std::vector<Finding> second = secondHalf.get();

@@ -1,5 +1,6 @@
-// lintTags hashes each name on threads of its own and checks the two
-// halves of the list on two: run under ThreadSanitizer (label concurrency).
+// lintTags hashes each name on a thread of its own and checks the two
+// halves of the list on two, for a list of 20,000 tags or more: run under
+// ThreadSanitizer (label concurrency).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -14,7 +15,7 @@ namespace {
 // the first tag of its text, as a map of first indices says.
 TEST(LintThreads, FindsWhatOneThreadWould) {
   TagRows rows;
-  for (int i = 0; i < 20000; ++i)
+  for (int i = 0; i < 25000; ++i)
     rows.push_back({"m" + std::to_string(i % 1500),
                     "D" + std::to_string(i % 700), i % 3 ? "kW" : ""});
   ruvo_lists::TagSource source = sourceOf("list", rows);
