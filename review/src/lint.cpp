@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <iterator>
 #include <string_view>
 
 #include "matching.h"
@@ -26,15 +28,17 @@ constexpr const char* kKindNames[] = {
 constexpr std::size_t kKindCount = sizeof kKindNames / sizeof kKindNames[0];
 static_assert(kKindCount == kFindingKinds, "a name for each kind");
 
+// A space or a no-break space (U+00A0, C2 A0 in UTF-8) at either end.
 bool startsWithSpace(std::string_view text) {
-  return (!text.empty() && text.front() == ' ') ||
-         text.compare(0, 2, "\xC2\xA0") == 0;
+  return !text.empty() &&
+         (text[0] == ' ' ||
+          (text[0] == '\xC2' && text.size() >= 2 && text[1] == '\xA0'));
 }
 
 bool endsWithSpace(std::string_view text) {
-  return (!text.empty() && text.back() == ' ') ||
-         (text.size() >= 2 &&
-          text.compare(text.size() - 2, 2, "\xC2\xA0") == 0);
+  const std::size_t n = text.size();
+  return n > 0 && (text[n - 1] == ' ' ||
+                   (text[n - 1] == '\xA0' && n >= 2 && text[n - 2] == '\xC2'));
 }
 
 // The first control character of `text` (C0, DEL, or C1 in UTF-8), shown
@@ -106,91 +110,141 @@ LintResult lintTags(TagSource& source, const std::set<FindingKind>& ignored,
   auto want = [&wanted](FindingKind kind) {
     return wanted[static_cast<std::size_t>(kind)];
   };
-  // Repeated names are looked for only when they are to be reported.
-  const std::vector<std::uint32_t> firstModel =
-      want(FindingKind::kDuplicateModelName)
-          ? firstWithSameText(tags, TagField::kModelName, placeholders)
-          : std::vector<std::uint32_t>();
-  const std::vector<std::uint32_t> firstDcs =
-      want(FindingKind::kDuplicateDcsName)
-          ? firstWithSameText(tags, TagField::kDcsName, placeholders)
-          : std::vector<std::uint32_t>();
+  // Repeated names are looked for only when they are to be reported, each
+  // field on a thread of its own while this one checks every text: the
+  // tables' cache misses are most of their time, and the checks' own.
+  // A short list is done sooner than threads start (and than their first
+  // allocations, which a thread's own heap makes slow).
+  const std::launch how =
+      count < 20000 ? std::launch::deferred : std::launch::async;
+  auto repeatsOf = [&](FindingKind kind, TagField field) {
+    return want(kind) ? std::async(how,
+                                   [&tags, field, &placeholders] {
+                                     return firstWithSameText(tags, field,
+                                                              placeholders);
+                                   })
+                      : std::future<std::vector<std::uint32_t>>();
+  };
+  std::future<std::vector<std::uint32_t>> repeatedModel =
+      repeatsOf(FindingKind::kDuplicateModelName, TagField::kModelName);
+  std::future<std::vector<std::uint32_t>> repeatedDcs =
+      repeatsOf(FindingKind::kDuplicateDcsName, TagField::kDcsName);
   constexpr TagField kFields[3] = {TagField::kModelName, TagField::kDcsName,
                                    TagField::kUnits};
 
+  // The findings of each text, in the order of the tags, the two halves
+  // of the list on two threads; the duplicates are put in among them once
+  // both tables are done.
+  auto check = [&](std::size_t from, std::size_t to) {
+    std::vector<Finding> out;
+    for (std::size_t i = from; i < to; ++i) {
+      OvTag& tag = tags[static_cast<int>(i)];
+      const std::string_view texts[3] = {tag.GetModelName(), tag.GetDCSName(),
+                                         tag.GetUnits()};
+      auto found = [&](FindingKind kind, std::size_t k, std::string message) {
+        out.push_back({kind, i, kFields[k], std::string(texts[k]), kNoIndex,
+                       std::move(message)});
+      };
+      if (texts[0].empty() && want(FindingKind::kEmptyModelName))
+        found(FindingKind::kEmptyModelName, 0, "the model name is empty");
+      for (std::size_t k = 0; k < 3; ++k) {
+        const std::string_view text = texts[k];
+        const char* name = kTextNames[k];
+        // Most texts are printable ASCII, which none of the byte checks can
+        // fault.
+        const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+          return c >= 0x20 && c < 0x7F;
+        });
+        const std::size_t bad =
+            plain ? text.size() : firstNonUtf8(text.data(), text.size());
+        if (bad != text.size() && want(FindingKind::kNotUtf8))
+          found(FindingKind::kNotUtf8, k,
+                name + (" " + quoted(text)) + kHolds[k] + " byte " +
+                    hexByte(static_cast<unsigned char>(text[bad])) +
+                    ", which is not UTF-8");
+        const bool leading = startsWithSpace(text),
+                   trailing = endsWithSpace(text);
+        if ((leading || trailing) && want(FindingKind::kStraySpace))
+          found(FindingKind::kStraySpace, k,
+                name + (" " + quoted(text)) +
+                    (leading && trailing
+                         ? std::string(kHas[k]) + " spaces at both ends"
+                     : leading ? std::string(kStarts[k]) + " with a space"
+                               : std::string(kEnds[k]) + " in a space"));
+        if (!plain && want(FindingKind::kControlCharacter)) {
+          const std::string control = controlCharacter(text);
+          if (!control.empty())
+            found(FindingKind::kControlCharacter, k,
+                  name + (" " + quoted(text)) + kHolds[k] +
+                      " a control character (" + control + ")");
+        }
+        if (!plain && want(FindingKind::kInvisibleCharacter)) {
+          // C1 controls are control characters, reported as such.
+          const char32_t hidden = firstInvisible(text, false);
+          if (hidden != 0)
+            found(FindingKind::kInvisibleCharacter, k,
+                  name + (" " + quoted(text)) + kHolds[k] +
+                      " an invisible character (" + codePointName(hidden) +
+                      ")");
+        }
+        if (k == 0) continue;
+        const FindingKind empty =
+            k == 1 ? FindingKind::kEmptyDcsName : FindingKind::kEmptyUnits;
+        const FindingKind unknown =
+            k == 1 ? FindingKind::kUnknownDcsName : FindingKind::kUnknownUnits;
+        if (text.empty() && want(empty))
+          found(empty, k, name + std::string(kIs[k]) + " empty");
+        if (text == "Unknown" && want(unknown))
+          found(unknown, k, name + std::string(kIs[k]) + " still \"Unknown\"");
+      }
+    }
+    return out;
+  };
+  const std::size_t half = count / 2;
+  std::future<std::vector<Finding>> secondHalf =
+      std::async(how, check, half, count);
+  std::vector<Finding> checks = check(0, half);
+  {
+    std::vector<Finding> second = secondHalf.get();
+    checks.insert(checks.end(), std::make_move_iterator(second.begin()),
+                  std::make_move_iterator(second.end()));
+  }
+
+  const std::vector<std::uint32_t> firstModel =
+      repeatedModel.valid() ? repeatedModel.get()
+                            : std::vector<std::uint32_t>();
+  const std::vector<std::uint32_t> firstDcs =
+      repeatedDcs.valid() ? repeatedDcs.get() : std::vector<std::uint32_t>();
   LintResult result;
   result.tags = count;
+  if (firstModel.empty() && firstDcs.empty()) {
+    result.findings = std::move(checks);
+    return result;
+  }
+  // A tag's findings: an empty model name, its duplicates, then the rest.
+  std::size_t repeats = 0;
+  for (const std::vector<std::uint32_t>* first : {&firstModel, &firstDcs})
+    for (std::uint32_t earlier : *first) repeats += earlier != kUnmatched;
+  result.findings.reserve(checks.size() + repeats);
+  std::size_t next = 0;
+  auto repeated = [&](const std::vector<std::uint32_t>& first, std::size_t i,
+                      FindingKind kind, std::size_t k, const char* what) {
+    if (first.empty() || first[i] == kUnmatched) return;
+    const std::string text = textOf(tags, i, kFields[k]);
+    result.findings.push_back({kind, i, kFields[k], text, first[i],
+                               what + quoted(text) + " (first at " +
+                                   position(source, first[i]) + ")"});
+  };
   for (std::size_t i = 0; i < count; ++i) {
-    OvTag& tag = tags[static_cast<int>(i)];
-    const std::string_view texts[3] = {tag.GetModelName(), tag.GetDCSName(),
-                                       tag.GetUnits()};
-    auto found = [&](FindingKind kind, std::size_t k, std::string message,
-                     std::size_t first = kNoIndex) {
-      result.findings.push_back({kind, i, kFields[k], std::string(texts[k]),
-                                 first, std::move(message)});
-    };
-    if (texts[0].empty() && want(FindingKind::kEmptyModelName))
-      found(FindingKind::kEmptyModelName, 0, "the model name is empty");
-    if (!firstModel.empty() && firstModel[i] != kUnmatched)
-      found(FindingKind::kDuplicateModelName, 0,
-            "duplicate model name " + quoted(texts[0]) + " (first at " +
-                position(source, firstModel[i]) + ")",
-            firstModel[i]);
-    if (!firstDcs.empty() && firstDcs[i] != kUnmatched)
-      found(FindingKind::kDuplicateDcsName, 1,
-            "duplicate DCS name " + quoted(texts[1]) + " (first at " +
-                position(source, firstDcs[i]) + ")",
-            firstDcs[i]);
-    for (std::size_t k = 0; k < 3; ++k) {
-      const std::string_view text = texts[k];
-      const char* name = kTextNames[k];
-      // Most texts are printable ASCII, which none of the byte checks
-      // can fault.
-      const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= 0x20 && c < 0x7F;
-      });
-      const std::size_t bad =
-          plain ? text.size() : firstNonUtf8(text.data(), text.size());
-      if (bad != text.size() && want(FindingKind::kNotUtf8))
-        found(FindingKind::kNotUtf8, k,
-              name + (" " + quoted(text)) + kHolds[k] + " byte " +
-                  hexByte(static_cast<unsigned char>(text[bad])) +
-                  ", which is not UTF-8");
-      const bool leading = startsWithSpace(text),
-                 trailing = endsWithSpace(text);
-      if ((leading || trailing) && want(FindingKind::kStraySpace))
-        found(FindingKind::kStraySpace, k,
-              name + (" " + quoted(text)) +
-                  (leading && trailing
-                       ? std::string(kHas[k]) + " spaces at both ends"
-                   : leading ? std::string(kStarts[k]) + " with a space"
-                             : std::string(kEnds[k]) + " in a space"));
-      if (!plain && want(FindingKind::kControlCharacter)) {
-        const std::string control = controlCharacter(text);
-        if (!control.empty())
-          found(FindingKind::kControlCharacter, k,
-                name + (" " + quoted(text)) + kHolds[k] +
-                    " a control character (" + control + ")");
-      }
-      if (!plain && want(FindingKind::kInvisibleCharacter)) {
-        const char32_t hidden = firstInvisible(text);
-        // C1 controls are control characters, reported as such.
-        if (hidden > 0x9F)
-          found(FindingKind::kInvisibleCharacter, k,
-                name + (" " + quoted(text)) + kHolds[k] +
-                    " an invisible character (" + codePointName(hidden) + ")");
-      }
-      if (k > 0 && text.empty() &&
-          want(k == 1 ? FindingKind::kEmptyDcsName : FindingKind::kEmptyUnits))
-        found(k == 1 ? FindingKind::kEmptyDcsName : FindingKind::kEmptyUnits, k,
-              name + std::string(kIs[k]) + " empty");
-      if (k > 0 && text == "Unknown" &&
-          want(k == 1 ? FindingKind::kUnknownDcsName
-                      : FindingKind::kUnknownUnits))
-        found(
-            k == 1 ? FindingKind::kUnknownDcsName : FindingKind::kUnknownUnits,
-            k, name + std::string(kIs[k]) + " still \"Unknown\"");
-    }
+    if (next < checks.size() && checks[next].index == i &&
+        checks[next].kind == FindingKind::kEmptyModelName)
+      result.findings.push_back(std::move(checks[next++]));
+    repeated(firstModel, i, FindingKind::kDuplicateModelName, 0,
+             "duplicate model name ");
+    repeated(firstDcs, i, FindingKind::kDuplicateDcsName, 1,
+             "duplicate DCS name ");
+    while (next < checks.size() && checks[next].index == i)
+      result.findings.push_back(std::move(checks[next++]));
   }
   return result;
 }

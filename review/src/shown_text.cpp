@@ -72,13 +72,13 @@ std::string codePointName(char32_t c) {
   return text;
 }
 
-char32_t firstInvisible(std::string_view text) {
+char32_t firstInvisible(std::string_view text, bool c1) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (static_cast<unsigned char>(text[i]) < 0x80) continue;
     const std::size_t length = utf8CharLength(text, i);
     if (length == 0) continue;
     const char32_t c = codePointAt(text, i, length);
-    if (invisible(c)) return c;
+    if (invisible(c) && (c1 || c > 0x9F)) return c;
     i += length - 1;
   }
   return 0;

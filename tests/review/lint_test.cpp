@@ -96,12 +96,14 @@ TEST(Lint, FlagsInvisibleCharacters) {
                         {"b", "FI\u200B-2", "kW"},
                         {"c", "FI-3", "\xEF\xBB\xBFkW"},
                         {"d", "FI-4", "k\xC2\x85W"},
-                        {"e", "FI-5", "\u00B0C"}});
+                        {"e", "FI-\xC2\x85\u2066", "kW"},
+                        {"f", "FI-5", "\u00B0C"}});
   const LintResult lint = lintTags(source);
   EXPECT_EQ(kindsOf(lint),
             (std::vector<std::string>{
                 "0 invisible-character", "1 invisible-character",
-                "2 invisible-character", "3 control-character"}));
+                "2 invisible-character", "3 control-character",
+                "4 control-character", "4 invisible-character"}));
   EXPECT_EQ(lint.findings[0].message,
             "the DCS name \"\\u202E101-CIF\" holds an invisible character "
             "(U+202E)");

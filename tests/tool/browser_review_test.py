@@ -18,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import unicodedata
 
 MARKS = {"added": "+++", "removed": "---", "changed": "\u2192",
          "renamed": "\u2192", "moved": "\u21c5"}
@@ -36,7 +37,8 @@ class Rows(html.parser.HTMLParser):
 
     def __init__(self):
         super().__init__()
-        self.rows, self.elements = [], []
+        self.rows, self.elements, self.ids, self.links = [], [], [], []
+        self.folds = []
         self.row = self.cell = self.part = None
 
     def handle_starttag(self, tag, attrs):
@@ -44,6 +46,10 @@ class Rows(html.parser.HTMLParser):
         attrs = dict(attrs)
         if tag == "tr":
             self.row = {"kind": attrs.get("data-kind", ""), "cells": []}
+            if "id" in attrs:
+                self.ids.append(attrs["id"])
+        elif tag == "a" and "href" in attrs:
+            self.links.append(attrs["href"])
         elif tag == "td" and self.row is not None:
             self.cell = {"text": "", "del": "", "ins": ""}
         elif tag in ("del", "ins"):
@@ -51,7 +57,9 @@ class Rows(html.parser.HTMLParser):
 
     def handle_endtag(self, tag):
         if tag == "tr" and self.row is not None:
-            if self.row["cells"]:
+            if self.row["kind"] == "fold":
+                self.folds.append(self.row["cells"][0]["text"])
+            elif self.row["cells"]:
                 self.rows.append(self.row)
             self.row = None
         elif tag == "td" and self.cell is not None:
@@ -114,6 +122,18 @@ def requests_of_page(urls, origin):
     return [u for u in urls if u.startswith(origin)]
 
 
+def shown(text):
+    """`text` as the page shows it: each invisible character (a format
+    character, a C1 control, U+2028, U+2029) as its escape."""
+    out = ""
+    for c in text:
+        hidden = (unicodedata.category(c) == "Cf" or 0x80 <= ord(c) <= 0x9F
+                  or c in "\u2028\u2029")
+        out += ("\\U%08X" if ord(c) > 0xFFFF else "\\u%04X") % ord(c) \
+            if hidden else c
+    return out
+
+
 def check_changes(rows, report, problems):
     by_new = {}
     by_old = {}
@@ -144,15 +164,69 @@ def check_changes(rows, report, problems):
             problems.append("%s: row marked %r" % (what, row["kind"]))
         cell = row["cells"][fields[change["field"]]]
         if kind in ("changed", "renamed"):
-            if (cell["del"], cell["ins"]) != (change["old_text"],
-                                              change["new_text"]):
+            if (cell["del"], cell["ins"]) != (shown(change["old_text"]),
+                                              shown(change["new_text"])):
                 problems.append("%s: cell shows %r -> %r" % (
                     what, cell["del"], cell["ins"]))
         else:
-            text = change["old_text"] if removed else change["new_text"]
+            text = shown(change["old_text"] if removed else change["new_text"])
             if cell["text"] != text:
                 problems.append("%s: cell shows %r, not %r" % (
                     what, cell["text"], text))
+
+
+def write_list(path, rows):
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write("Model name,DCS name,Units\n")
+        for row in rows:
+            f.write(",".join(row) + "\n")
+
+
+def check_folded(browser, tool, scratch, problems):
+    """A longer list: the unchanged tags far from a change are folded, each
+    change is linked from the list at the top, and a right-to-left override
+    is shown as an escape rather than obeyed."""
+    rows = [("t%03d" % k, "FIC-%03d" % k, "kW") for k in range(300)]
+    changed = [list(r) for r in rows]
+    changed[20][2] = "MW"
+    changed[200][1] = "\u202e%03d-CIF" % 200
+    del changed[100]
+    old = os.path.join(scratch, "long_old.csv")
+    new = os.path.join(scratch, "long_new.csv")
+    write_list(old, rows)
+    write_list(new, changed)
+    site = os.path.join(scratch, "long")
+    os.makedirs(site, exist_ok=True)
+    page = os.path.join(site, "long.html")
+    for fmt, out in (("html", page), ("json", os.path.join(scratch, "l.json"))):
+        if subprocess.run([tool, "diff", old, new, "--format", fmt, "-o",
+                           out]).returncode != 1:
+            problems.append("folded page: diff --format %s failed" % fmt)
+            return
+    with open(os.path.join(scratch, "l.json"), encoding="utf-8") as f:
+        report = json.load(f)
+    server, _ = serve(site)
+    try:
+        dom, _ = load(browser, "http://127.0.0.1:%d/long.html" %
+                      server.server_address[1], scratch, "long")
+    finally:
+        server.shutdown()
+    parser = Rows()
+    parser.feed(dom)
+    check_changes(parser.rows, report, problems)
+    if len(parser.rows) != 3 * 7:
+        problems.append("folded page: %d rows shown, not 21" % len(parser.rows))
+    if len(parser.folds) != 4 or not all("unchanged tags not shown" in f
+                                         for f in parser.folds):
+        problems.append("folded page: folds %r" % parser.folds)
+    targets = ["#" + i for i in parser.ids]
+    tags = {(c["kind"], c["key"]) for c in report["changes"]}
+    if parser.links != targets or len(targets) != len(tags):
+        problems.append("folded page: links %r to rows %r" % (
+            parser.links, parser.ids))
+    texts = "".join(c["text"] for r in parser.rows for c in r["cells"])
+    if "\u202e" in dom or "\\u202E200-CIF" not in texts:
+        problems.append("folded page: the right-to-left override is obeyed")
 
 
 def main():
@@ -219,6 +293,7 @@ def main():
     if "<img src=x onerror=alert(1)>" not in "".join(
             c["text"] for r in parser.rows for c in r["cells"]):
         problems.append("the markup text is not shown as text")
+    check_folded(browser, tool, scratch, problems)
 
     for problem in problems:
         print("FAIL: " + problem)

@@ -7,14 +7,28 @@ new texts are the kind a spreadsheet turns into numbers, dates or formulas
 ("00123", "2024-01-02", " 12", "=1+1", "@SUM(1)", ...), has LibreOffice open
 it as a person would (UTF-8, formulas evaluated, the rest its defaults) and
 save it as .xlsx, and checks that every cell shows the report's text, byte
-for byte: no text converted, no formula run. Exits 77 (skipped) where
-openpyxl is missing.
+for byte: no text converted, no formula run; the two texts that hold
+invisible characters (a right-to-left override, a zero-width space) show
+them as escapes. Exits 77 (skipped) where openpyxl is missing.
 """
 import json
 import os
 import shutil
 import subprocess
 import sys
+import unicodedata
+
+
+def shown(text):
+    """`text` as the spreadsheet CSV writes it: each invisible character
+    (a format character, a C1 control, U+2028, U+2029) as its escape."""
+    out = ""
+    for c in text:
+        hidden = (unicodedata.category(c) == "Cf" or 0x80 <= ord(c) <= 0x9F
+                  or c in "\u2028\u2029")
+        out += ("\\U%08X" if ord(c) > 0xFFFF else "\\u%04X") % ord(c) \
+            if hidden else c
+    return out
 
 
 def main():
@@ -53,7 +67,8 @@ def main():
     for row, change in zip(rows[1:], report["changes"]):
         wanted = [change["kind"], change["key"], change["old_index"],
                   change["new_index"], change["field"] or "",
-                  change["old_text"] or "", change["new_text"] or ""]
+                  shown(change["old_text"] or ""),
+                  shown(change["new_text"] or "")]
         if [("" if v is None else v) for v in wanted] != row:
             problems.append("shown %r, wanted %r" % (row, wanted))
     for problem in problems:

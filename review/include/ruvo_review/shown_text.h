@@ -34,8 +34,9 @@ std::string escapeOf(char32_t c);
 // `c` as Unicode names it: "U+202E".
 std::string codePointName(char32_t c);
 
-// The first invisible character of `text` (valid UTF-8 only), or 0.
-char32_t firstInvisible(std::string_view text);
+// The first invisible character of `text` (valid UTF-8 only), or 0; C1
+// controls left out unless `c1`.
+char32_t firstInvisible(std::string_view text, bool c1 = true);
 
 // `text` with each invisible character as its escape, for a report read
 // by eye whose format has no escapes of its own (the spreadsheet CSV).
