@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <ostream>
+#include <utility>
 
 #include "row_rules.h"
 #include "ruvo_lists/delimited_text.h"
@@ -119,13 +121,20 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
     form.quoting = !shape.dump;
     refuseLarge(name, list.m_text.size());
 
-    // The reader unquotes in place: it reads a copy, and the cells keep
-    // the places of its fields, which are the same in both.
-    std::string work = list.m_text;
-    const char* const base = work.data();
+    // Quoted fields are read without changing the text; the dump's plain
+    // lines by the reader that ends its fields in place, in a copy.
+    std::string work;
+    std::optional<RecordReader> reader;
+    if (shape.dump) {
+      work = list.m_text;
+      reader.emplace(work, shape.separator, false);
+    } else {
+      reader.emplace(std::as_const(list.m_text), shape.separator);
+    }
+    const char* const base = list.m_text.data();
     std::size_t lines = 1;
     for (const char* p = base; (p = static_cast<const char*>(std::memchr(
-                                    p, '\n', base + work.size() - p)));
+                                    p, '\n', base + list.m_text.size() - p)));
          ++p)
       ++lines;
     list.m_rows.reserve(lines);
@@ -135,26 +144,28 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
     source.dump = shape.dump;
     source.separator = shape.separator;
     RowRules rules(name, options, source);
-    RecordReader reader(work, shape.separator, !shape.dump);
-    reader.readStrayQuotes();
-    if (shape.sepLine) reader.skipLine();
+    reader->readStrayQuotes();
+    if (shape.sepLine) reader->skipLine();
     std::size_t index = 0;
     try {
-      for (std::size_t begin = reader.offset(); reader.next(fields);
-           ++index, begin = reader.offset()) {
+      for (std::size_t begin = reader->offset(); reader->next(fields);
+           ++index, begin = reader->offset()) {
         Row row{};
         row.begin = offset32(begin);
         row.firstCell = offset32(list.m_ends.size());
         row.cellCount = offset32(fields.size());
-        row.line = offset32(reader.line());
+        row.line = offset32(reader->line());
         if (list.m_ends.capacity() == 0)
           list.m_ends.reserve(lines * fields.size());
-        for (const Field& field : fields)
-          list.m_ends.push_back(offset32(field.text - base + field.raw));
-        const Field& last = fields.back();
-        row.end = offset32(last.text - base + last.raw);
-        row.next = offset32(reader.offset());
-        row.kind = rules.row(fields, reader.line(), index, tag)
+        // Each field is its raw bytes, then the separator.
+        std::size_t at = begin;
+        for (const Field& field : fields) {
+          list.m_ends.push_back(offset32(at + field.raw));
+          at += field.raw + 1;
+        }
+        row.end = list.m_ends.back();
+        row.next = offset32(reader->offset());
+        row.kind = rules.row(fields, reader->line(), index, tag)
                        ? RowKind::kTag
                        : kindOf(rules, index, fields, true);
         if (rules.columnsKnown() && rules.headerIndex() == index)
