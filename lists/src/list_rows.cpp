@@ -275,8 +275,10 @@ void ListRowsWriter::begin() {
   const ListRows::Form& form = m_rows.form();
   if (form.workbook) return;
   if (form.utf8Bom) m_out += "\xEF\xBB\xBF";
-  if (!m_rows.rows().empty())
-    m_out.append(m_rows.text(), 0, m_rows.rows().front().begin);
+  // A "sep=" line, or the whole text of a list that has no row.
+  m_out.append(m_rows.text(), 0,
+               m_rows.rows().empty() ? m_rows.text().size()
+                                     : m_rows.rows().front().begin);
 }
 
 void ListRowsWriter::spill() {
