@@ -158,8 +158,8 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
         // Room for as many cells a row as the first has; no more than the
         // text can hold (a cell but a row's first takes a separator).
         if (list.m_ends.capacity() == 0)
-          list.m_ends.reserve(std::min(lines * fields.size(),
-                                       list.m_text.size() + lines));
+          list.m_ends.reserve(
+              std::min(lines * fields.size(), list.m_text.size() + lines));
         // Each field is its raw bytes, then the separator.
         std::size_t at = begin;
         for (const Field& field : fields) {
