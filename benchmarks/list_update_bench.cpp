@@ -7,6 +7,9 @@
 // list_update_pandas.py) that reports the time of its own work.
 //
 //   list_update_benchmarks [--benchmark_... flags]
+//
+// The files are made in the temporary directory and removed at the end,
+// unless RUVO_BENCH_KEEP is set (to time the tool's own processes on them).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
