@@ -146,7 +146,7 @@ void BM_ListUpdate_export_into(benchmark::State& state) {
 void BM_ListUpdate_pandas(benchmark::State& state) {
   const Fixture& files = fixture();
   const std::string command =
-      "/usr/bin/python3 " RUVO_BENCH_SOURCE_DIR "/list_update_pandas.py '" +
+      "/usr/bin/python3 '" RUVO_BENCH_SOURCE_DIR "/list_update_pandas.py' '" +
       files.list.string() + "' '" + files.update.string() + "' '" +
       (files.dir / "pandas.csv").string() + "' 'Tag Name'";
   for (auto _ : state) {
