@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <ostream>
+#include <utility>
 
 #include "row_rules.h"
 #include "ruvo_lists/delimited_text.h"
@@ -70,20 +72,21 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
       fields.clear();
       Row row{};
       row.begin = offset32(list.m_text.size());
-      row.firstCell = offset32(list.m_cells.size());
+      row.firstCell = offset32(list.m_ends.size());
       row.line = offset32(sheetRow.number);
+      std::vector<std::size_t> begins;
       for (const std::string& cell : sheetRow.cells) {
         refuseLarge(name, list.m_text.size() + cell.size() + 1);
-        list.m_cells.push_back(
-            Cell{offset32(list.m_text.size()), offset32(cell.size())});
+        begins.push_back(list.m_text.size());
         list.m_text += cell;
+        list.m_ends.push_back(offset32(list.m_text.size()));
+        list.m_text += '\0';
       }
       // The texts moved as they were appended; the fields follow them.
-      for (std::size_t i = 0; i < sheetRow.cells.size(); ++i) {
-        const Cell& cell = list.m_cells[row.firstCell + i];
-        fields.push_back(Field{list.m_text.data() + cell.begin, cell.size,
-                               false, cell.size, false});
-      }
+      for (std::size_t i = 0; i < sheetRow.cells.size(); ++i)
+        fields.push_back(Field{list.m_text.data() + begins[i],
+                               sheetRow.cells[i].size(), false,
+                               sheetRow.cells[i].size(), false});
       row.end = row.next = offset32(list.m_text.size());
       row.cellCount = offset32(sheetRow.cells.size());
       const std::size_t number = sheetRow.number;
@@ -118,13 +121,20 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
     form.quoting = !shape.dump;
     refuseLarge(name, list.m_text.size());
 
-    // The reader unquotes in place: it reads a copy, and the cells keep
-    // the places of its fields, which are the same in both.
-    std::string work = list.m_text;
-    const char* const base = work.data();
+    // Quoted fields are read without changing the text; the dump's plain
+    // lines by the reader that ends its fields in place, in a copy.
+    std::string work;
+    std::optional<RecordReader> reader;
+    if (shape.dump) {
+      work = list.m_text;
+      reader.emplace(work, shape.separator, false);
+    } else {
+      reader.emplace(std::as_const(list.m_text), shape.separator);
+    }
+    const char* const base = list.m_text.data();
     std::size_t lines = 1;
     for (const char* p = base; (p = static_cast<const char*>(std::memchr(
-                                    p, '\n', base + work.size() - p)));
+                                    p, '\n', base + list.m_text.size() - p)));
          ++p)
       ++lines;
     list.m_rows.reserve(lines);
@@ -134,27 +144,31 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
     source.dump = shape.dump;
     source.separator = shape.separator;
     RowRules rules(name, options, source);
-    RecordReader reader(work, shape.separator, !shape.dump);
-    reader.readStrayQuotes();
-    if (shape.sepLine || shape.escaped) reader.skipLine();
+    reader->readStrayQuotes();
+    if (shape.sepLine || shape.escaped) reader->skipLine();
     std::size_t index = 0;
     try {
-      for (std::size_t begin = reader.offset(); reader.next(fields);
-           ++index, begin = reader.offset()) {
+      for (std::size_t begin = reader->offset(); reader->next(fields);
+           ++index, begin = reader->offset()) {
         Row row{};
         row.begin = offset32(begin);
-        row.firstCell = offset32(list.m_cells.size());
+        row.firstCell = offset32(list.m_ends.size());
         row.cellCount = offset32(fields.size());
-        row.line = offset32(reader.line());
-        if (list.m_cells.capacity() == 0)
-          list.m_cells.reserve(lines * fields.size());
-        for (const Field& field : fields)
-          list.m_cells.push_back(
-              Cell{offset32(field.text - base), offset32(field.raw)});
-        const Field& last = fields.back();
-        row.end = offset32(last.text - base + last.raw);
-        row.next = offset32(reader.offset());
-        row.kind = rules.row(fields, reader.line(), index, tag)
+        row.line = offset32(reader->line());
+        // Room for as many cells a row as the first has; no more than the
+        // text can hold (a cell but a row's first takes a separator).
+        if (list.m_ends.capacity() == 0)
+          list.m_ends.reserve(
+              std::min(lines * fields.size(), list.m_text.size() + lines));
+        // Each field is its raw bytes, then the separator.
+        std::size_t at = begin;
+        for (const Field& field : fields) {
+          list.m_ends.push_back(offset32(at + field.raw));
+          at += field.raw + 1;
+        }
+        row.end = list.m_ends.back();
+        row.next = offset32(reader->offset());
+        row.kind = rules.row(fields, reader->line(), index, tag)
                        ? RowKind::kTag
                        : kindOf(rules, index, fields, true);
         if (rules.columnsKnown() && rules.headerIndex() == index)
@@ -198,8 +212,10 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
 std::string_view ListRows::raw(std::size_t row, std::size_t column) const {
   const Row& r = m_rows[row];
   if (column >= r.cellCount) return {};
-  const Cell& cell = m_cells[r.firstCell + column];
-  return std::string_view(m_text.data() + cell.begin, cell.size);
+  const std::size_t begin =
+      column == 0 ? r.begin : m_ends[r.firstCell + column - 1] + 1;
+  return std::string_view(m_text.data() + begin,
+                          m_ends[r.firstCell + column] - begin);
 }
 
 bool ListRows::quoted(std::size_t row, std::size_t column) const {
@@ -246,15 +262,32 @@ std::vector<std::size_t> ListRows::tagRows() const {
   return rows;
 }
 
-ListRowsWriter::ListRowsWriter(const ListRows& rows) : m_rows(rows) {
-  if (!rows.form().workbook) m_out.reserve(rows.text().size() + 4096);
+ListRowsWriter::ListRowsWriter(const ListRows& rows, std::ostream* stream)
+    : m_rows(rows) {
+  const ListRows::Form& form = rows.form();
+  if (stream && !form.workbook && form.quoting &&
+      form.encoding == Encoding::kUtf8)
+    m_stream = stream;
+  if (!form.workbook)
+    m_out.reserve(m_stream ? kSpill + (1 << 16) : rows.text().size() + 4096);
 }
 
 void ListRowsWriter::begin() {
   if (m_begun) return;
   m_begun = true;
-  if (!m_rows.rows().empty() && !m_rows.form().workbook)
-    m_out.append(m_rows.text(), 0, m_rows.rows().front().begin);
+  const ListRows::Form& form = m_rows.form();
+  if (form.workbook) return;
+  if (form.utf8Bom) m_out += "\xEF\xBB\xBF";
+  // A "sep=" line, or the whole text of a list that has no row.
+  m_out.append(m_rows.text(), 0,
+               m_rows.rows().empty() ? m_rows.text().size()
+                                     : m_rows.rows().front().begin);
+}
+
+void ListRowsWriter::spill() {
+  if (!m_stream || m_out.size() < kSpill) return;
+  m_stream->write(m_out.data(), static_cast<std::streamsize>(m_out.size()));
+  m_out.clear();
 }
 
 void ListRowsWriter::endRowIfOpen() {
@@ -266,12 +299,7 @@ void ListRowsWriter::keep(std::size_t index) {
   begin();
   const ListRows::Row& row = m_rows.rows()[index];
   m_lastLine = std::max(m_lastLine, row.line);
-  if (m_rows.form().quoting && row.kind == ListRows::RowKind::kTag) {
-    m_columnQuoted.resize(
-        std::max<std::size_t>(m_columnQuoted.size(), row.cellCount));
-    for (std::size_t c = 0; c < row.cellCount; ++c)
-      m_columnQuoted[c] = m_rows.quoted(index, c);
-  }
+  if (row.kind == ListRows::RowKind::kTag) m_lastTag = index;
   if (m_rows.form().workbook) {
     std::vector<std::string> cells;
     std::string scratch;
@@ -283,6 +311,7 @@ void ListRowsWriter::keep(std::size_t index) {
   endRowIfOpen();
   m_out.append(m_rows.text(), row.begin, row.next - row.begin);
   m_openEnd = row.next == row.end;
+  spill();
 }
 
 void ListRowsWriter::appendCell(const std::string& text, bool quote) {
@@ -303,6 +332,7 @@ void ListRowsWriter::change(std::size_t index, const Edits& edits) {
   begin();
   const ListRows::Row& row = m_rows.rows()[index];
   m_lastLine = std::max(m_lastLine, row.line);
+  if (row.kind == ListRows::RowKind::kTag) m_lastTag = index;
   std::size_t width = row.cellCount;
   for (const auto& edit : edits) width = std::max(width, edit.first + 1);
   auto edited = [&edits](std::size_t column) -> const std::string* {
@@ -330,6 +360,7 @@ void ListRowsWriter::change(std::size_t index, const Edits& edits) {
   }
   m_out.append(m_rows.text(), row.end, row.next - row.end);
   m_openEnd = row.next == row.end;
+  spill();
 }
 
 void ListRowsWriter::add(const Edits& edits) {
@@ -356,11 +387,12 @@ void ListRowsWriter::add(const Edits& edits) {
   for (std::size_t c = 0; c < width; ++c) {
     if (c > 0) m_out += m_rows.form().separator;
     if (!texts[c]) continue;
-    appendCell(*texts[c], (blank && first) ||
-                              (c < m_columnQuoted.size() && m_columnQuoted[c]));
+    const bool quotedLike = m_lastTag != kNoRow && m_rows.quoted(m_lastTag, c);
+    appendCell(*texts[c], (blank && first) || quotedLike);
     first = false;
   }
   m_out += m_rows.form().lineEnd;
+  spill();
 }
 
 void ListRowsWriter::finish(std::ostream& out) {
@@ -371,7 +403,6 @@ void ListRowsWriter::finish(std::ostream& out) {
     return;
   }
   if (form.encoding == Encoding::kUtf8) {
-    if (form.utf8Bom) out.write("\xEF\xBB\xBF", 3);
     out.write(m_out.data(), static_cast<std::streamsize>(m_out.size()));
     return;
   }

@@ -117,9 +117,9 @@ std::string columnLabel(std::size_t index, ListPlace::Unit unit) {
 bool isBlankRow(const std::vector<Field>& cells, bool spacesBlank) {
   for (const Field& cell : cells) {
     if (cell.quoted) return false;
-    if (spacesBlank ? std::strspn(cell.text, " \t") != cell.size
-                    : cell.size != 0)
-      return false;
+    if (!spacesBlank && cell.size != 0) return false;
+    for (std::size_t i = 0; spacesBlank && i < cell.size; ++i)
+      if (cell.text[i] != ' ' && cell.text[i] != '\t') return false;
   }
   return true;
 }

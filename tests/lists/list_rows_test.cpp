@@ -93,6 +93,7 @@ TEST(ListRows, EveryShapeIsWrittenBackByteForByte) {
        remarks, 2},
       {"a sep= line and a lone CR", "sep.csv",
        "sep=;\rModel name;DCS name;Units\rm;d;u\r\r", ListOptions(), 1},
+      {"a sep= line alone", "sep.csv", "sep=;\r", ListOptions(), 0},
   };
   for (const Case& c : cases) {
     const ListRows rows =
@@ -169,6 +170,46 @@ TEST(ListRows, AddedRowsFollowTheListsEncodingAndLineEnds) {
   writer.add({{0, "\xE2\x82\xAC"}});
   std::ostringstream out;
   EXPECT_THROW(writer.finish(out), ruvo_lists::DataError);
+}
+
+}  // namespace
+
+namespace {
+
+// The rows holding tags are the tags import reads, texts and all, however
+// the fields are quoted; written back whole, every list is its own bytes.
+TEST(ListRows, TheTagsAreThoseImportReads) {
+  const std::string head = "Model name,DCS name,Units,Notes\n";
+  const std::string lists[] = {
+      head + "a,b,c,\n\"q \"\"x\"\"\",\"multi\r\nline\",u,\"n\"o\"te\"\n",
+      head + "\"\",\"\",\"\",\n , , ,\n\r\nx,\"y\",\"\"\"\",\r",
+      "sep=;\r\nModel name;DCS name;Units\r\n\"a;b\";c;d\r\n\"e\"\"\";f;\"\"",
+      "Model name\tDCS name\tUnits\n \t \t \n\"t\"\tu\tv",
+      head + std::string("a,b,c,n\0te\n", 11),
+  };
+  for (const std::string& bytes : lists) {
+    ListOptions options;
+    options.format = ruvo_lists::ListFormat::kCsv;
+    if (bytes.find('\t') != std::string::npos)
+      options.format = ruvo_lists::ListFormat::kTsv;
+    ruvo_lists::TagList tags =
+        ruvo_lists::readTagList("list", std::string(bytes), options, false);
+    const ListRows rows = ListRows::read("list", std::string(bytes), options);
+    const std::vector<std::size_t> tagRows = rows.tagRows();
+    ASSERT_EQ(tagRows.size(), static_cast<std::size_t>(tags.tags.GetTagCount()))
+        << bytes;
+    std::string scratch;
+    for (std::size_t i = 0; i < tagRows.size(); ++i) {
+      OvTag& tag = tags.tags[static_cast<int>(i)];
+      const char* texts[3] = {tag.GetModelName(), tag.GetDCSName(),
+                              tag.GetUnits()};
+      for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(rows.text(tagRows[i], rows.tagColumns()[k], scratch),
+                  texts[k])
+            << bytes;
+    }
+    EXPECT_EQ(keptWhole(rows), bytes);
+  }
 }
 
 }  // namespace

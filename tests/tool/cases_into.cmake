@@ -95,3 +95,53 @@ tool_case(into.diff_all_columns.usage.an_archive
   RUN diff @WORK@/x.tags ${into}/opc.csv ${opc_columns} --all-columns EXIT 2
   STDERR "--all-columns compares the columns of two lists; x.tags is an archive"
   ONLY_FILES x.tags)
+
+# docs/tag-lists.md's walkthrough, on examples/control_systems/: each list
+# imports with the options the page gives, and the OPC export takes the
+# edited map back.
+set(shapes @EXAMPLES@/control_systems)
+foreach(step
+    "opc.csv|--columns;Address,Tag Name,Eng Units|Name:\tK0200.00\tDCS Name:\tSpeicher\tUnits:\t\n"
+    "plc.csv|--columns;Name,Logical Address,-|Name:\tARB_CMD_BLOCKED \tDCS Name:\t%M14.0\tUnits:\tUnknown\n"
+    "hmi.csv|--skip-rows;9;--no-header;--delimiter;tab;--columns;1,3,-|Name:\tAMD.BtAbfragen.BildIndex\tDCS Name:\tDB 18 DBW 56\tUnits:\tUnknown\n"
+    "comments.txt|--skip-rows;1;--columns;Comment,Device Name,-|Name:\t컨넥션1 OPEN완료\tDCS Name:\tX30\tUnits:\tUnknown\n"
+    "remarks.csv|--skip-rows;6;--columns;NAME,NAME,-|Name:\tTest_Tag\tDCS Name:\tTest_Tag\tUnits:\tUnknown\n")
+  string(REPLACE "|" ";" step "${step}")
+  list(POP_FRONT step list)
+  list(POP_BACK step expected)
+  tool_case(into.walkthrough.${list}
+    RUN import ${shapes}/${list} ${step} -o @WORK@/x.tags
+    RUN dump @WORK@/x.tags
+    STDOUT "${expected}")
+endforeach()
+tool_case(into.walkthrough.written_back
+  COPY ${shapes}/opc.csv @WORK@/plant.csv
+  RUN import ${into}/opc_map.csv -o @WORK@/opc.tags
+  RUN export @WORK@/opc.tags --into @WORK@/plant.csv ${opc_columns}
+      -o @WORK@/plant.csv
+  STDOUT "^plant.csv: 2 rows changed, 1 went \\(tag not in opc.tags\\), 1 came \\(new tag\\), 1 unchanged\n$"
+  SAME @WORK@/plant.csv ${into}/opc_expected.csv)
+
+# A workbook LIST: its sheet's cells kept as texts, written as a new
+# workbook, never over the one read.
+if(RUVO_LISTS_WORKBOOKS)
+  tool_case(into.workbook
+    RUN import ${into}/plc_map.csv -o @WORK@/map.tags
+    RUN export @WORK@/map.tags --into ${into}/plc.xlsx ${plc_columns}
+        --key model -o @WORK@/out.xlsx
+    RUN import @WORK@/out.xlsx --columns "Comment,Path,Data Type" -o @WORK@/x.tags
+    RUN dump @WORK@/x.tags
+    STDOUT "^Name:\tläuft\tDCS Name:\tTags\tUnits:\tBool\nName:\t\tDCS Name:\tTags\tUnits:\tInt\n$")
+  tool_case(into.workbook_summary
+    RUN import ${into}/plc_map.csv -o @WORK@/map.tags
+    RUN export @WORK@/map.tags --into ${into}/plc.xlsx ${plc_columns}
+        --key model -o @WORK@/out.xlsx
+    STDOUT "^out.xlsx: 1 row changed, 1 went [^\n]*, 1 came [^\n]*, 1 unchanged\nthe workbook written holds the sheet's cells as texts: formatting, formulas and other sheets are not kept\n$")
+  tool_case(into.refused.over_the_workbook
+    COPY ${into}/plc.xlsx @WORK@/plc.xlsx
+    RUN import ${into}/plc_map.csv -o @WORK@/map.tags
+    RUN export @WORK@/map.tags --into @WORK@/plc.xlsx ${plc_columns}
+        --key model -o @WORK@/plc.xlsx EXIT 1
+    STDERR "plc.xlsx: cannot write it: it is the input"
+    SAME @WORK@/plc.xlsx ${into}/plc.xlsx)
+endif()

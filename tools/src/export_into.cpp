@@ -61,7 +61,9 @@ void exportInto(const Arguments& args, const std::string& archive,
                      (keyField == 0 ? "dcs" : "model"));
 
   LoadedArchive loaded = loadTagArchiveFile(archive);
-  makeListable(inputName(archive), loaded.tags, archiveEncoding);
+  // UTF-8 texts are checked as they are written, as most are not.
+  if (archiveEncoding != Encoding::kUtf8)
+    makeListable(inputName(archive), loaded.tags, archiveEncoding);
   ListUpdate update;
   writeOutput(output, [&](std::ostream& out) {
     update =

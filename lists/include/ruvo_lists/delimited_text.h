@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ruvo_lists {
@@ -41,6 +42,11 @@ class RecordReader {
   // CR LF) ends a record: the plain lines of the library's dump.
   RecordReader(std::string& text, char separator, bool quoting);
 
+  // Reads records of quoted fields without changing `text`: a field's
+  // text is its bytes in `text`, or, where unquoting changed it, kept
+  // aside until the next record is read; no field is followed by a NUL.
+  RecordReader(const std::string& text, char separator);
+
   // Puts the next record's fields into `fields`; false when the text has
   // no record left. An empty line is a record of one empty field. Throws
   // RecordFault.
@@ -64,6 +70,7 @@ class RecordReader {
 
  private:
   Field quotedField(std::size_t fieldIndex);
+  Field quotedSpan(std::size_t fieldIndex);
   void countLineEnds(std::size_t from, std::size_t to);
 
   char* m_text;
@@ -74,6 +81,11 @@ class RecordReader {
   char m_separator;
   bool m_quoting;
   bool m_lenient = false;
+  bool m_inPlace = true;
+  // Without changing the text: the texts unquoted aside, and which fields
+  // of the record they are (from where in m_unquoted).
+  std::string m_unquoted;
+  std::vector<std::pair<std::size_t, std::size_t>> m_copiedFields;
   bool m_stops[256] = {};
 };
 

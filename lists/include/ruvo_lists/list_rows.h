@@ -39,17 +39,11 @@ class ListRows {
     kTag,     // a row holding a tag
   };
 
-  // A cell's bytes in text(): quotes included, separator excluded.
-  struct Cell {
-    std::uint32_t begin;
-    std::uint32_t size;
-  };
-
   struct Row {
     std::uint32_t begin;      // the row's first byte in text()
     std::uint32_t end;        // past its last cell, before its line end
     std::uint32_t next;       // past its line end: where the next row begins
-    std::uint32_t firstCell;  // its first cell in cells()
+    std::uint32_t firstCell;  // its first cell's index (see raw())
     std::uint32_t cellCount;
     std::uint32_t line;  // the line (a workbook's row) it begins on
     RowKind kind;
@@ -76,12 +70,12 @@ class ListRows {
   const std::string& name() const { return m_name; }
   const Form& form() const { return m_form; }
 
-  // The list's text as UTF-8, which every Cell and Row spans; the bytes
-  // before the first row (a "sep=" line) are text().substr(0,
+  // The list's text as UTF-8, which every row and cell spans (a
+  // workbook's: its cells' texts, each ended by a NUL); the bytes before
+  // the first row (a "sep=" line) are text().substr(0,
   // rows().front().begin).
   const std::string& text() const { return m_text; }
   const std::vector<Row>& rows() const { return m_rows; }
-  const std::vector<Cell>& cells() const { return m_cells; }
 
   std::size_t rowCount() const { return m_rows.size(); }
   std::size_t cellCount(std::size_t row) const { return m_rows[row].cellCount; }
@@ -118,7 +112,10 @@ class ListRows {
   Form m_form;
   std::string m_text;
   std::vector<Row> m_rows;
-  std::vector<Cell> m_cells;
+  // Where each cell ends in m_text, the rows' cells one after the other:
+  // a row's first cell begins with the row, each other one byte (the
+  // separator) past the end of the one before it. Four bytes a cell.
+  std::vector<std::uint32_t> m_ends;
   std::optional<std::size_t> m_header;
   std::size_t m_columnCount = 0;
   std::vector<std::string> m_names;
@@ -137,7 +134,10 @@ class ListRowsWriter {
  public:
   using Edits = std::vector<std::pair<std::size_t, std::string>>;
 
-  explicit ListRowsWriter(const ListRows& rows);
+  // With `stream`, a UTF-8 text list is written to it as the rows are
+  // given, a MiB at a time, rather than held whole until finish(): the
+  // caller has made sure that no row given will be refused.
+  explicit ListRowsWriter(const ListRows& rows, std::ostream* stream = nullptr);
 
   // The bytes before the first row ("sep=;"), written by the first call.
   void keep(std::size_t row);
@@ -150,15 +150,21 @@ class ListRowsWriter {
   void finish(std::ostream& out);
 
  private:
+  static constexpr std::size_t kSpill = std::size_t{1} << 20;
+
   void begin();
+  void spill();
   void endRowIfOpen();
   void appendCell(const std::string& text, bool quote);
 
   const ListRows& m_rows;
+  std::ostream* m_stream = nullptr;
   std::string m_out;  // UTF-8, or the workbook's rows as cells
   bool m_begun = false;
-  bool m_openEnd = false;            // the last row written has no line end
-  std::vector<bool> m_columnQuoted;  // by column, the last row kept's
+  bool m_openEnd = false;  // the last row written has no line end
+  static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+  std::size_t m_lastTag = kNoRow;  // the last row of a tag written, which
+                                   // rows added are quoted like
   std::uint32_t m_lastLine = 0;
   // A workbook's rows: their sheet row numbers and cells.
   std::vector<std::pair<std::uint32_t, std::vector<std::string>>> m_sheet;

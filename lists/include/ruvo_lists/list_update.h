@@ -20,17 +20,18 @@ struct ListUpdate {
   std::size_t kept = 0;     // as it was
 };
 
-// Writes `rows` to `out` with the texts of `tags` (UTF-8; from the archive
-// named `archive`). A row holding a tag is matched to the tags by the text
-// of field `keyField` (0 the model name, 1 the DCS name; the rows of a key
-// that repeats matched to that key's tags in order); a matched row gets
-// its tag's texts in the list's tag columns, written anew only where they
-// differ; a row no tag matches is left out; each tag no row matched gets
-// a row at the end, its other cells empty. Every other row and cell stays
-// as it was (see ListRowsWriter). Throws DataError, before anything is
-// written, when a text has no column to go to: a field --columns gives as
+// Writes `rows` to `out` with the texts of `tags` (from the archive named
+// `archive`; a text written anew must be UTF-8, see makeListable). A row
+// holding a tag is matched to the tags by the text of field `keyField` (0 the
+// model name, 1 the DCS name; the rows of a key that repeats matched to that
+// key's tags in order); a matched row gets its tag's texts in the list's tag
+// columns, written anew only where they differ; a row no tag matches is left
+// out; each tag no row matched gets a row at the end, its other cells empty.
+// Every other row and cell stays as it was (see ListRowsWriter). Throws
+// DataError, before anything is written, when a text has no column to go to: a
+// field --columns gives as
 // "-" whose text is not the tag's default, or two fields that share a
-// column and differ.
+// column and differ; or when a text written anew is not UTF-8.
 ListUpdate updateList(const ListRows& rows, OvTagArray& tags,
                       std::size_t keyField, const std::string& archive,
                       std::ostream& out);
