@@ -45,6 +45,21 @@ PyObject* archiveErrorClass = nullptr;
   throw py::error_already_set();
 }
 
+}  // namespace
+
+void raiseLoadRefusal(const std::string& message, std::uint64_t offset) {
+  // Refused at its first byte, it is no archive at all: most likely a list
+  // given to the wrong function.
+  raiseArchiveError(offset == 0 ? message +
+                                      "; if it is a tag list (CSV, "
+                                      "tab-separated text, .xlsx, .ods), "
+                                      "ruvo_tag.read_list() reads it"
+                                : message,
+                    offset);
+}
+
+namespace {
+
 // What one load found; filled with the GIL released, so it holds no Python
 // objects.
 struct LoadOutcome {
@@ -84,16 +99,7 @@ void loadFrom(const char* data, std::size_t size, LoadOutcome& outcome) {
 // What a load found, as Python sees it.
 OvTagArray& loaded(LoadOutcome& outcome) {
   if (outcome.outOfMemory) throw std::bad_alloc();
-  // Refused at its first byte, it is no archive at all: most likely a list
-  // given to the wrong function.
-  if (!outcome.loaded)
-    raiseArchiveError(outcome.offset == 0
-                          ? outcome.error +
-                                "; if it is a tag list (CSV, tab-separated "
-                                "text, .xlsx, .ods), ruvo_tag.read_list() "
-                                "reads it"
-                          : outcome.error,
-                      outcome.offset);
+  if (!outcome.loaded) raiseLoadRefusal(outcome.error, outcome.offset);
   return outcome.tags;
 }
 

@@ -6,6 +6,8 @@
 #include <pybind11/pybind11.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 #include "OvTagArray.h"
 
@@ -14,6 +16,12 @@ namespace ruvo_python {
 // The archive bytes of `tags`. Throws ValueError, storing nothing, when a
 // text is longer than a loader reads back, naming the tag and the field.
 pybind11::bytes dumpArchive(OvTagArray& tags);
+
+// Raises ruvo_tag.ArchiveError for a load refused with `message` at byte
+// `offset`; one refused at byte 0 also names read_list(), which reads lists.
+// Needs bindArchives to have run.
+[[noreturn]] void raiseLoadRefusal(const std::string& message,
+                                   std::uint64_t offset);
 
 // The tag array that the bytes-like `data` begins with, and how many bytes
 // it took; the GIL is released while the bytes are read. Throws

@@ -17,6 +17,7 @@
 
 #include "OvRTArchive.h"
 #include "OvTag.h"
+#include "archives.h"
 #include "file_read_buf.h"
 #include "shared_texts.h"
 
@@ -167,21 +168,6 @@ void readRows(OvRTArchive& archive, Rows& rows) {
              "the end marker <EndTagArray> is missing");
 }
 
-// ruvo_tag.ArchiveError, held for the life of the process as load holds it.
-PyObject* archiveErrorClass = nullptr;
-
-[[noreturn]] void raiseArchiveError(const std::string& message,
-                                    std::uint64_t offset) {
-  PyObject* error =
-      PyObject_CallFunction(archiveErrorClass, "sK", message.c_str(),
-                            static_cast<unsigned long long>(offset));
-  if (error) {
-    PyErr_SetObject(archiveErrorClass, error);
-    Py_DECREF(error);
-  }
-  throw py::error_already_set();
-}
-
 template <class Rows>
 py::tuple readFile(py::handle file, long long bytesLeft) {
   constexpr std::size_t kChunkSize = 1 << 20;  // as load reads
@@ -205,15 +191,13 @@ py::tuple readFile(py::handle file, long long bytesLeft) {
     }
   }
   buffer.raiseIfFailed();  // the file's own error comes first
-  if (!error.empty()) raiseArchiveError(error, offset);
+  if (!error.empty()) raiseLoadRefusal(error, offset);
   return py::make_tuple(rows.result(), buffer.bytesRead(), used);
 }
 
 }  // namespace
 
 void bindFrameReader(py::module_& module) {
-  py::object errors = py::module_::import("ruvo_tag._errors");
-  archiveErrorClass = py::object(errors.attr("ArchiveError")).release().ptr();
   module.def("_read_records_file", &readFile<RecordRows>, py::arg("file"),
              py::arg("bytes_left") = -1,
              "(records, bytes read, bytes used) from the binary file object "
