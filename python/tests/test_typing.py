@@ -26,6 +26,12 @@ def test_the_stubs_match_the_module(tmp_path):
     assert result.returncode == 0, result.stdout + result.stderr
 
 
+def test_the_package_checks_clean(tmp_path):
+    result = mypy("mypy", "--strict", "--no-incremental", "--cache-dir",
+                  os.devnull, "-p", "ruvo_tag", cwd=tmp_path)
+    assert result.returncode == 0, result.stdout
+
+
 def test_mypy_checks_callers(tmp_path):
     (tmp_path / "good.py").write_text(
         "import ruvo_tag\n"
