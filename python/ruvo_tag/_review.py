@@ -195,22 +195,39 @@ def _check_key(key: object) -> str:
     return key
 
 
+def _placeholders(placeholders: Iterable[str]) -> List[str]:
+    """The texts given as ``placeholders=``, a lone str as one text."""
+    if isinstance(placeholders, str):
+        return [placeholders]
+    texts = list(placeholders)
+    for text in texts:
+        if not isinstance(text, str):
+            raise TypeError("placeholders holds texts (str), not "
+                            f"{type(text).__name__}")
+    return texts
+
+
 def diff(old: _Source, new: _Source, key: str = "model", *,
          columns: Optional[Columns] = None, header: bool = True,
          skip_rows: int = 0, delimiter: Optional[str] = None,
-         encoding: Optional[str] = None,
-         sheet: Optional[str] = None) -> Changes:
+         encoding: Optional[str] = None, sheet: Optional[str] = None,
+         placeholders: Iterable[str] = ()) -> Changes:
     """What changed from ``old`` to ``new`` (TagArrays, or paths of archives
     or lists), tags matched by ``key``: "model" (model name) or "dcs" (DCS
     name). A tag whose key changed while its other name and units did not
-    is "renamed". A list is read with read_list's options (``columns``,
-    ``header``, ``skip_rows``, ``delimiter``, ``encoding``, ``sheet``).
-    Raises ArchiveError for a damaged archive, ListError for a refused
-    list, ValueError for a bad option."""
+    is "renamed", unless that other name is a placeholder: a text that
+    names nothing ("", "Unknown", "<No Value>", "-", "n/a", letters in any
+    case, and each text of ``placeholders``). A list is read with
+    read_list's options (``columns``, ``header``, ``skip_rows``,
+    ``delimiter``, ``encoding``, ``sheet``). Raises ArchiveError for a
+    damaged archive, ListError for a refused list, ValueError for a bad
+    option."""
+    extra = _placeholders(placeholders)
     reading = _reading(None, encoding, delimiter, columns, header, skip_rows,
                        sheet)
     rows, summary, repeats = _ruvo_tag._diff(
-        _tags(old, "diff"), _tags(new, "diff"), _check_key(key), reading)
+        _tags(old, "diff"), _tags(new, "diff"), _check_key(key), reading,
+        extra)
     changes = Changes(Change(*row) for row in rows)
     changes.summary = DiffSummary(*summary)
     changes.repeated_keys = [RepeatedKey(*r) for r in repeats]
@@ -220,13 +237,14 @@ def diff(old: _Source, new: _Source, key: str = "model", *,
 def lint(tags: _Source, ignore: Iterable[str] = (), *,
          columns: Optional[Columns] = None, header: bool = True,
          skip_rows: int = 0, delimiter: Optional[str] = None,
-         encoding: Optional[str] = None,
-         sheet: Optional[str] = None) -> Findings:
+         encoding: Optional[str] = None, sheet: Optional[str] = None,
+         placeholders: Iterable[str] = ()) -> Findings:
     """What looks wrong in ``tags`` (a TagArray, or the path of an archive
     or list, read with read_list's options), leaving out the finding kinds
     named in ``ignore`` (of LINT_KINDS; "empty_units" is "empty-units").
-    Raises ValueError for an unknown kind, ArchiveError or ListError for a
-    refused file."""
+    A placeholder (as diff() has them, with ``placeholders``) is never a
+    duplicate. Raises ValueError for an unknown kind, ArchiveError or
+    ListError for a refused file."""
     if isinstance(ignore, str):
         ignore = [ignore]
     names = []
@@ -235,10 +253,11 @@ def lint(tags: _Source, ignore: Iterable[str] = (), *,
             raise TypeError("ignore holds finding kinds (str), not "
                             f"{type(kind).__name__}")
         names.append(kind.replace("_", "-"))
+    extra = _placeholders(placeholders)
     reading = _reading(None, encoding, delimiter, columns, header, skip_rows,
                        sheet)
     return Findings(Finding(*row) for row in _ruvo_tag._lint(
-        _tags(tags, "lint"), ",".join(names), reading))
+        _tags(tags, "lint"), ",".join(names), reading, extra))
 
 
 def merge(base: _Source, ours: _Source, theirs: _Source, *,

@@ -15,6 +15,7 @@
 #include "ruvo_review/diff.h"
 #include "ruvo_review/lint.h"
 #include "ruvo_review/merge.h"
+#include "ruvo_review/placeholders.h"
 #include "text.h"
 
 namespace py = pybind11;
@@ -111,15 +112,26 @@ ruvo_lists::ListOptions optionsOf(const py::tuple& reading) {
   return checked([&] { return listOptionsFrom(reading); }, py::none());
 }
 
+// The defaults and each of `extra` (str, as texts are: surrogates back to
+// the bytes they stand for, so a placeholder matches a text not UTF-8).
+ruvo_review::Placeholders placeholdersOf(const py::list& extra) {
+  ruvo_review::Placeholders placeholders;
+  for (py::handle text : extra)
+    placeholders.add(textFromPython(text, TextSite{"placeholders", -1}));
+  return placeholders;
+}
+
 // (changes, summary, repeated keys) as plain tuples.
 py::tuple diff(const py::object& before, const py::object& after,
-               const std::string& key, const py::tuple& reading) {
+               const std::string& key, const py::tuple& reading,
+               const py::list& extra) {
   const ruvo_review::Key matchBy = keyOf(key);
+  const ruvo_review::Placeholders placeholders = placeholdersOf(extra);
   const ruvo_lists::ListOptions options = optionsOf(reading);
   ruvo_lists::TagSource old = sourceOf(before, "old", options);
   ruvo_lists::TagSource now = sourceOf(after, "new", options);
   const ruvo_review::DiffResult result =
-      ruvo_review::diffTags(old, now, matchBy);
+      ruvo_review::diffTags(old, now, matchBy, placeholders);
   py::list changes;
   for (const ruvo_review::Change& c : result.changes) {
     const bool moved = c.kind == ruvo_review::ChangeKind::kMoved;
@@ -143,7 +155,7 @@ py::tuple diff(const py::object& before, const py::object& after,
 }
 
 py::list lint(const py::object& tags, const std::string& ignore,
-              const py::tuple& reading) {
+              const py::tuple& reading, const py::list& extra) {
   std::set<ruvo_review::FindingKind> ignored;
   if (!ignore.empty()) {
     try {
@@ -153,9 +165,11 @@ py::list lint(const py::object& tags, const std::string& ignore,
                             "; ruvo_tag.LINT_KINDS lists the kinds");
     }
   }
+  const ruvo_review::Placeholders placeholders = placeholdersOf(extra);
   const ruvo_lists::ListOptions options = optionsOf(reading);
   ruvo_lists::TagSource source = sourceOf(tags, "tags", options);
-  const ruvo_review::LintResult result = ruvo_review::lintTags(source, ignored);
+  const ruvo_review::LintResult result =
+      ruvo_review::lintTags(source, ignored, placeholders);
   py::list findings;
   for (const ruvo_review::Finding& f : result.findings)
     findings.append(py::make_tuple(
@@ -207,9 +221,9 @@ py::tuple lintKinds() {
 
 void bindReview(py::module_& module) {
   module.def("_diff", &diff, py::arg("old"), py::arg("new"), py::arg("key"),
-             py::arg("reading"));
+             py::arg("reading"), py::arg("placeholders"));
   module.def("_lint", &lint, py::arg("tags"), py::arg("ignore"),
-             py::arg("reading"));
+             py::arg("reading"), py::arg("placeholders"));
   module.def("_merge", &merge, py::arg("base"), py::arg("ours"),
              py::arg("theirs"), py::arg("key"), py::arg("favor"),
              py::arg("reading"));
