@@ -30,7 +30,9 @@ class Change(NamedTuple):
     old_index: Optional[int]  # None for an added tag
     new_index: Optional[int]  # None for a removed tag
     # The column of a frame of tags the text is in: "model_name",
-    # "dcs_name", "units", or None for a moved tag.
+    # "dcs_name", "units", or None for a moved tag; with all_columns=True,
+    # a change in another column of the lists is "changed" with that
+    # column's name as the list's header (new's) gives it.
     field: Optional[str]
     old_text: Optional[str]  # None for an added or moved tag
     new_text: Optional[str]  # None for a removed or moved tag
@@ -211,7 +213,8 @@ def diff(old: _Source, new: _Source, key: str = "model", *,
          columns: Optional[Columns] = None, header: bool = True,
          skip_rows: int = 0, delimiter: Optional[str] = None,
          encoding: Optional[str] = None, sheet: Optional[str] = None,
-         placeholders: Iterable[str] = ()) -> Changes:
+         placeholders: Iterable[str] = (),
+         all_columns: bool = False) -> Changes:
     """What changed from ``old`` to ``new`` (TagArrays, or paths of archives
     or lists), tags matched by ``key``: "model" (model name) or "dcs" (DCS
     name). A tag whose key changed while its other name and units did not
@@ -219,15 +222,21 @@ def diff(old: _Source, new: _Source, key: str = "model", *,
     names nothing ("", "Unknown", "<No Value>", "-", "n/a", letters in any
     case, and each text of ``placeholders``). A list is read with
     read_list's options (``columns``, ``header``, ``skip_rows``,
-    ``delimiter``, ``encoding``, ``sheet``). Raises ArchiveError for a
+    ``delimiter``, ``encoding``, ``sheet``). ``all_columns=True`` (two
+    lists only) compares every other column the two headers share too, as
+    the tool's ``--all-columns``: a cell that differs is a "changed" row
+    whose ``field`` is that column's name. Raises ArchiveError for a
     damaged archive, ListError for a refused list, ValueError for a bad
     option."""
+    if not isinstance(all_columns, bool):
+        raise TypeError("all_columns is True or False, not "
+                        f"{type(all_columns).__name__}")
     extra = _placeholders(placeholders)
     reading = _reading(None, encoding, delimiter, columns, header, skip_rows,
                        sheet)
     rows, summary, repeats = _ruvo_tag._diff(
         _tags(old, "diff"), _tags(new, "diff"), _check_key(key), reading,
-        extra)
+        extra, all_columns)
     changes = Changes(Change(*row) for row in rows)
     changes.summary = DiffSummary(*summary)
     changes.repeated_keys = [RepeatedKey(*r) for r in repeats]

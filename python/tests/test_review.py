@@ -36,9 +36,10 @@ def tool_json(*args, status=1):
 
 
 def in_python_terms(report):
-    """The changes of the tool's JSON report as Change named tuples."""
-    return [ruvo_tag.Change(*(FRAME_FIELD[c[name]] if name == "field"
-                              else c[name]
+    """The changes of the tool's JSON report as Change named tuples (the
+    field of a list's other column is that column's name in both)."""
+    return [ruvo_tag.Change(*(FRAME_FIELD.get(c[name], c[name])
+                              if name == "field" else c[name]
                               for name in ruvo_tag.Change._fields))
             for c in report["changes"]]
 
@@ -197,3 +198,50 @@ def test_placeholders_refused(given, error, words):
         with pytest.raises(error) as raised:
             call()
         assert words in str(raised.value)
+
+
+def test_all_columns_names_the_lists_columns(tmp_path):
+    old = tmp_path / "old.csv"
+    new = tmp_path / "new.csv"
+    old.write_text("Model name,Description,DCS name,Units,Alarm\n"
+                   "feed,Feed flow,FI-1,m3/h,HI\n"
+                   "pump,Pump,P-1,kW,\n"
+                   "valve,Valve,V-1,%,LO\n")
+    # The columns in another order, one named in other case and spaces.
+    new.write_text("Model name,DCS name,Units, alarm ,Description,Note\n"
+                   "feed,FI-1,m3/h,HIHI,Feed flow,new\n"
+                   "pump,P-1,kW,,Pump motor,\n"
+                   "valve,V-1,bar,LO,Valve,\n")
+    changes = ruvo_tag.diff(old, new, all_columns=True)
+    assert [(c.key, c.field, c.old_text, c.new_text) for c in changes] == [
+        ("feed", "alarm", "HI", "HIHI"),
+        ("pump", "Description", "Pump", "Pump motor"),
+        ("valve", "units", "%", "bar")]
+    assert {c.kind for c in changes} == {"changed"}
+    assert changes.summary.changed == 3
+    assert changes == in_python_terms(
+        tool_json("diff", "--all-columns", str(old), str(new)))
+    assert [c.field for c in ruvo_tag.diff(old, new)] == ["units"]
+    # The field of another column names it in a frame of the new list
+    # read with pandas (its header's spaces stripped).
+    pandas = pytest.importorskip("pandas")
+    frame = pandas.read_csv(new, dtype=str, keep_default_na=False)
+    frame.columns = [c.strip() for c in frame.columns]
+    for c in changes[:2]:
+        assert frame[c.field][c.new_index] == c.new_text
+
+
+def test_all_columns_refused(tmp_path, sample_tags):
+    archive = tmp_path / "x.tags"
+    ruvo_tag.save(sample_tags, str(archive))
+    for args, words in [
+            ((sample_tags, NEW), "; old is a TagArray"),
+            ((OLD, sample_tags), "; new is a TagArray"),
+            ((archive, NEW), "x.tags is an archive")]:
+        with pytest.raises(ValueError) as raised:
+            ruvo_tag.diff(*args, all_columns=True)
+        assert str(raised.value).startswith(
+            "all_columns=True compares the columns of two lists; ")
+        assert str(raised.value).endswith(words)
+    with pytest.raises(TypeError, match="all_columns is True or False"):
+        ruvo_tag.diff(OLD, NEW, all_columns="yes")

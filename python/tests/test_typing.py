@@ -57,7 +57,7 @@ def test_mypy_checks_callers(tmp_path):
         "findings: ruvo_tag.Findings = ruvo_tag.lint('x.csv', columns="
         "('A', 'B', 'C'), skip_rows=1, placeholders=['TBD'])[:3]\n"
         "again: ruvo_tag.Changes = ruvo_tag.diff(tags, tags, "
-        "placeholders=('TBD', '?'))\n"
+        "placeholders=('TBD', '?'), all_columns=True)\n"
         "merged: ruvo_tag.TagArray = ruvo_tag.merge(tags, tags, tags).tags\n"
         "kinds: tuple[str, ...] = ruvo_tag.LINT_KINDS\n")
     (tmp_path / "bad.py").write_text(
