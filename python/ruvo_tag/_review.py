@@ -55,6 +55,18 @@ class DiffSummary(NamedTuple):
     also_moved: int
 
 
+class ColumnsCompared(NamedTuple):
+    """The columns of two lists a diff compared: ``compared`` of the
+    ``total`` their headers name, and with all_columns=True the names only
+    one header has (``not_shared``). ``total`` is 0 when there is nothing
+    to say: neither input is a list with columns beyond the tag's, or
+    (without all_columns) every column was compared."""
+
+    compared: int
+    total: int
+    not_shared: List[str]
+
+
 class RepeatedKey(NamedTuple):
     """A key that several tags share; they are matched in order."""
 
@@ -168,6 +180,7 @@ class Changes(_Rows[Change]):
     _fields = Change._fields
     summary: DiffSummary
     repeated_keys: List[RepeatedKey]
+    columns: ColumnsCompared
 
 
 class Findings(_Rows[Finding]):
@@ -234,12 +247,13 @@ def diff(old: _Source, new: _Source, key: str = "model", *,
     extra = _placeholders(placeholders)
     reading = _reading(None, encoding, delimiter, columns, header, skip_rows,
                        sheet)
-    rows, summary, repeats = _ruvo_tag._diff(
+    rows, summary, repeats, columns_compared = _ruvo_tag._diff(
         _tags(old, "diff"), _tags(new, "diff"), _check_key(key), reading,
         extra, all_columns)
     changes = Changes(Change(*row) for row in rows)
     changes.summary = DiffSummary(*summary)
     changes.repeated_keys = [RepeatedKey(*r) for r in repeats]
+    changes.columns = ColumnsCompared(*columns_compared)
     return changes
 
 

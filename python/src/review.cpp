@@ -98,6 +98,8 @@ ruvo_lists::TagSource sourceOf(const py::object& tags, const char* name,
   source.list = true;
   source.tags = list.tags;
   source.lines = std::move(list.lines);
+  source.header = std::move(list.header);
+  source.tagColumns = list.tagColumns;
   return source;
 }
 
@@ -156,7 +158,7 @@ void compareAllColumnsOf(ruvo_review::DiffResult& result,
                                  rowsOf(after, now), now.tags);
 }
 
-// (changes, summary, repeated keys) as plain tuples.
+// (changes, summary, repeated keys, columns compared) as plain tuples.
 py::tuple diff(const py::object& before, const py::object& after,
                const std::string& key, const py::tuple& reading,
                const py::list& extra, bool allColumns) {
@@ -167,7 +169,10 @@ py::tuple diff(const py::object& before, const py::object& after,
   ruvo_lists::TagSource now = sourceOf(after, "new", options);
   ruvo_review::DiffResult result =
       ruvo_review::diffTags(old, now, matchBy, placeholders);
-  if (allColumns) compareAllColumnsOf(result, before, after, old, now, options);
+  if (allColumns)
+    compareAllColumnsOf(result, before, after, old, now, options);
+  else
+    ruvo_review::countColumns(result, old, now);
   py::list changes;
   for (const ruvo_review::Change& c : result.changes) {
     const bool moved = c.kind == ruvo_review::ChangeKind::kMoved;
@@ -191,7 +196,13 @@ py::tuple diff(const py::object& before, const py::object& after,
   for (const ruvo_review::RepeatedKey& r : result.repeats)
     repeats.append(py::make_tuple(textToPython(r.key.data(), r.key.size()),
                                   r.oldCount, r.newCount));
-  return py::make_tuple(changes, summary, repeats);
+  const ruvo_review::ColumnsCompared& counted = result.columns;
+  py::list notShared;
+  for (const std::string& name : counted.notShared)
+    notShared.append(textToPython(name.data(), name.size()));
+  return py::make_tuple(
+      changes, summary, repeats,
+      py::make_tuple(counted.compared, counted.total, notShared));
 }
 
 py::list lint(const py::object& tags, const std::string& ignore,

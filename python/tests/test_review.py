@@ -219,9 +219,25 @@ def test_all_columns_names_the_lists_columns(tmp_path):
         ("valve", "units", "%", "bar")]
     assert {c.kind for c in changes} == {"changed"}
     assert changes.summary.changed == 3
-    assert changes == in_python_terms(
-        tool_json("diff", "--all-columns", str(old), str(new)))
-    assert [c.field for c in ruvo_tag.diff(old, new)] == ["units"]
+    report = tool_json("diff", "--all-columns", str(old), str(new))
+    assert changes == in_python_terms(report)
+    # Of the six columns named, five compared; "Note" is new's only (named
+    # as the tool's note names it, in lower case).
+    assert changes.columns[:2] == (5, 6)
+    assert [n.lower() for n in changes.columns.not_shared] == ["note"]
+    assert changes.columns[:2] == (report["columns"]["compared"],
+                                   report["columns"]["total"])
+    assert changes[1:].columns == changes.columns
+    three = ruvo_tag.diff(old, new)
+    assert [c.field for c in three] == ["units"]
+    assert three.columns == ruvo_tag.ColumnsCompared(3, 6, [])
+    assert three.columns[:2] == tuple(tool_json(
+        "diff", str(old), str(new))["columns"][n] for n in ("compared",
+                                                            "total"))
+    # Nothing to say of TagArrays, nor of lists of the tag's columns alone.
+    assert ruvo_tag.diff(OLD, NEW).columns == (0, 0, [])
+    assert ruvo_tag.diff(ruvo_tag.TagArray(), ruvo_tag.TagArray()).columns == (
+        0, 0, [])
     # The field of another column names it in a frame of the new list
     # read with pandas (its header's spaces stripped).
     pandas = pytest.importorskip("pandas")

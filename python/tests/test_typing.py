@@ -58,6 +58,8 @@ def test_mypy_checks_callers(tmp_path):
         "('A', 'B', 'C'), skip_rows=1, placeholders=['TBD'])[:3]\n"
         "again: ruvo_tag.Changes = ruvo_tag.diff(tags, tags, "
         "placeholders=('TBD', '?'), all_columns=True)\n"
+        "compared: int = again.columns.compared\n"
+        "shown: ruvo_tag.ColumnsCompared = again[1:].columns\n"
         "merged: ruvo_tag.TagArray = ruvo_tag.merge(tags, tags, tags).tags\n"
         "kinds: tuple[str, ...] = ruvo_tag.LINT_KINDS\n")
     (tmp_path / "bad.py").write_text(
