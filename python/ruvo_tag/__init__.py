@@ -17,18 +17,20 @@ from ._ruvo_tag import Tag, TagArray, __version__
 from ._io import dumps, load, loads, save
 from ._frames import read_frame, read_records
 from ._lists import ListError, read_list, write_list
-from ._review import (LINT_KINDS, Change, Changes, DiffSummary, Finding,
-                      Findings, MergeResult, RepeatedKey, diff, lint, merge)
+from ._review import (LINT_KINDS, Change, Changes, ColumnsCompared,
+                      DiffSummary, Finding, Findings, MergeResult,
+                      RepeatedKey, diff, lint, merge)
 
 # Shown, and pickled, as ruvo_tag.<name>, where users find them.
 for _name in ("ArchiveError", "dumps", "load", "loads", "save",
               "ListError", "read_list", "write_list", "Change", "Changes",
-              "DiffSummary", "Finding", "Findings", "RepeatedKey", "diff",
+              "ColumnsCompared", "DiffSummary", "Finding", "Findings", "RepeatedKey", "diff",
               "lint", "MergeResult", "merge", "read_frame", "read_records"):
     globals()[_name].__module__ = __name__
 del _name
 
-__all__ = ["ArchiveError", "Change", "Changes", "DiffSummary", "Finding",
+__all__ = ["ArchiveError", "Change", "Changes", "ColumnsCompared",
+           "DiffSummary", "Finding",
            "Findings", "LINT_KINDS", "ListError", "MergeResult", "RepeatedKey",
            "Tag", "TagArray", "diff", "dumps", "lint", "load", "loads",
            "merge", "read_frame", "read_list", "read_records", "save",

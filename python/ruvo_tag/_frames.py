@@ -26,7 +26,9 @@ def read_records(source: Union[Path, BinaryIO]) -> List[Tuple[str, str, str]]:
     throughout. Raises what ``load`` raises: ArchiveError for a damaged or
     refused archive (with its offset), OSError when the file cannot be read.
     """
-    return _read(source, _ruvo_tag._read_records_file, "read_records")
+    records: List[Tuple[str, str, str]] = _read(
+        source, _ruvo_tag._read_records_file, "read_records")
+    return records
 
 
 def read_frame(source: Union[Path, BinaryIO]) -> Any:

@@ -30,7 +30,9 @@ class Change(NamedTuple):
     old_index: Optional[int]  # None for an added tag
     new_index: Optional[int]  # None for a removed tag
     # The column of a frame of tags the text is in: "model_name",
-    # "dcs_name", "units", or None for a moved tag.
+    # "dcs_name", "units", or None for a moved tag; with all_columns=True,
+    # a change in another column of the lists is "changed" with that
+    # column's name as the list's header (new's) gives it.
     field: Optional[str]
     old_text: Optional[str]  # None for an added or moved tag
     new_text: Optional[str]  # None for a removed or moved tag
@@ -51,6 +53,18 @@ class DiffSummary(NamedTuple):
     moved: int
     unchanged: int
     also_moved: int
+
+
+class ColumnsCompared(NamedTuple):
+    """The columns of two lists a diff compared: ``compared`` of the
+    ``total`` their headers name, and with all_columns=True the names only
+    one header has (``not_shared``). ``total`` is 0 when there is nothing
+    to say: neither input is a list with columns beyond the tag's, or
+    (without all_columns) every column was compared."""
+
+    compared: int
+    total: int
+    not_shared: List[str]
 
 
 class RepeatedKey(NamedTuple):
@@ -166,6 +180,7 @@ class Changes(_Rows[Change]):
     _fields = Change._fields
     summary: DiffSummary
     repeated_keys: List[RepeatedKey]
+    columns: ColumnsCompared
 
 
 class Findings(_Rows[Finding]):
@@ -195,38 +210,64 @@ def _check_key(key: object) -> str:
     return key
 
 
+def _placeholders(placeholders: Iterable[str]) -> List[str]:
+    """The texts given as ``placeholders=``, a lone str as one text."""
+    if isinstance(placeholders, str):
+        return [placeholders]
+    texts = list(placeholders)
+    for text in texts:
+        if not isinstance(text, str):
+            raise TypeError("placeholders holds texts (str), not "
+                            f"{type(text).__name__}")
+    return texts
+
+
 def diff(old: _Source, new: _Source, key: str = "model", *,
          columns: Optional[Columns] = None, header: bool = True,
          skip_rows: int = 0, delimiter: Optional[str] = None,
-         encoding: Optional[str] = None,
-         sheet: Optional[str] = None) -> Changes:
+         encoding: Optional[str] = None, sheet: Optional[str] = None,
+         placeholders: Iterable[str] = (),
+         all_columns: bool = False) -> Changes:
     """What changed from ``old`` to ``new`` (TagArrays, or paths of archives
     or lists), tags matched by ``key``: "model" (model name) or "dcs" (DCS
     name). A tag whose key changed while its other name and units did not
-    is "renamed". A list is read with read_list's options (``columns``,
-    ``header``, ``skip_rows``, ``delimiter``, ``encoding``, ``sheet``).
-    Raises ArchiveError for a damaged archive, ListError for a refused
-    list, ValueError for a bad option."""
+    is "renamed", unless that other name is a placeholder: a text that
+    names nothing ("", "Unknown", "<No Value>", "-", "n/a", letters in any
+    case, and each text of ``placeholders``). A list is read with
+    read_list's options (``columns``, ``header``, ``skip_rows``,
+    ``delimiter``, ``encoding``, ``sheet``). ``all_columns=True`` (two
+    lists only) compares every other column the two headers share too, as
+    the tool's ``--all-columns``: a cell that differs is a "changed" row
+    whose ``field`` is that column's name. Raises ArchiveError for a
+    damaged archive, ListError for a refused list, ValueError for a bad
+    option."""
+    if not isinstance(all_columns, bool):
+        raise TypeError("all_columns is True or False, not "
+                        f"{type(all_columns).__name__}")
+    extra = _placeholders(placeholders)
     reading = _reading(None, encoding, delimiter, columns, header, skip_rows,
                        sheet)
-    rows, summary, repeats = _ruvo_tag._diff(
-        _tags(old, "diff"), _tags(new, "diff"), _check_key(key), reading)
+    rows, summary, repeats, columns_compared = _ruvo_tag._diff(
+        _tags(old, "diff"), _tags(new, "diff"), _check_key(key), reading,
+        extra, all_columns)
     changes = Changes(Change(*row) for row in rows)
     changes.summary = DiffSummary(*summary)
     changes.repeated_keys = [RepeatedKey(*r) for r in repeats]
+    changes.columns = ColumnsCompared(*columns_compared)
     return changes
 
 
 def lint(tags: _Source, ignore: Iterable[str] = (), *,
          columns: Optional[Columns] = None, header: bool = True,
          skip_rows: int = 0, delimiter: Optional[str] = None,
-         encoding: Optional[str] = None,
-         sheet: Optional[str] = None) -> Findings:
+         encoding: Optional[str] = None, sheet: Optional[str] = None,
+         placeholders: Iterable[str] = ()) -> Findings:
     """What looks wrong in ``tags`` (a TagArray, or the path of an archive
     or list, read with read_list's options), leaving out the finding kinds
     named in ``ignore`` (of LINT_KINDS; "empty_units" is "empty-units").
-    Raises ValueError for an unknown kind, ArchiveError or ListError for a
-    refused file."""
+    A placeholder (as diff() has them, with ``placeholders``) is never a
+    duplicate. Raises ValueError for an unknown kind, ArchiveError or
+    ListError for a refused file."""
     if isinstance(ignore, str):
         ignore = [ignore]
     names = []
@@ -235,10 +276,11 @@ def lint(tags: _Source, ignore: Iterable[str] = (), *,
             raise TypeError("ignore holds finding kinds (str), not "
                             f"{type(kind).__name__}")
         names.append(kind.replace("_", "-"))
+    extra = _placeholders(placeholders)
     reading = _reading(None, encoding, delimiter, columns, header, skip_rows,
                        sheet)
     return Findings(Finding(*row) for row in _ruvo_tag._lint(
-        _tags(tags, "lint"), ",".join(names), reading))
+        _tags(tags, "lint"), ",".join(names), reading, extra))
 
 
 def merge(base: _Source, ours: _Source, theirs: _Source, *,

@@ -10,11 +10,14 @@
 #include "lists.h"
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/files.h"
+#include "ruvo_lists/list_rows.h"
 #include "ruvo_lists/tag_list.h"
 #include "ruvo_lists/tag_source.h"
 #include "ruvo_review/diff.h"
+#include "ruvo_review/diff_columns.h"
 #include "ruvo_review/lint.h"
 #include "ruvo_review/merge.h"
+#include "ruvo_review/placeholders.h"
 #include "text.h"
 
 namespace py = pybind11;
@@ -95,6 +98,8 @@ ruvo_lists::TagSource sourceOf(const py::object& tags, const char* name,
   source.list = true;
   source.tags = list.tags;
   source.lines = std::move(list.lines);
+  source.header = std::move(list.header);
+  source.tagColumns = list.tagColumns;
   return source;
 }
 
@@ -111,21 +116,73 @@ ruvo_lists::ListOptions optionsOf(const py::tuple& reading) {
   return checked([&] { return listOptionsFrom(reading); }, py::none());
 }
 
-// (changes, summary, repeated keys) as plain tuples.
+// The defaults and each of `extra` (str, as texts are: surrogates back to
+// the bytes they stand for, so a placeholder matches a text not UTF-8).
+ruvo_review::Placeholders placeholdersOf(const py::list& extra) {
+  ruvo_review::Placeholders placeholders;
+  for (py::handle text : extra)
+    placeholders.add(textFromPython(text, TextSite{"placeholders", -1}));
+  return placeholders;
+}
+
+// Compares the other columns of the lists `before` and `after` too
+// (all_columns=), each read again as rows, as the tool does.
+void compareAllColumnsOf(ruvo_review::DiffResult& result,
+                         const py::object& before, const py::object& after,
+                         const ruvo_lists::TagSource& old,
+                         ruvo_lists::TagSource& now,
+                         const ruvo_lists::ListOptions& reading) {
+  auto needList = [](const ruvo_lists::TagSource& source,
+                     const py::object& given) {
+    if (!source.list)
+      throw py::value_error(
+          "all_columns=True compares the columns of two lists; " + source.name +
+          (py::isinstance<py::bytes>(given) ? " is an archive"
+                                            : " is a TagArray"));
+  };
+  needList(old, before);
+  needList(now, after);
+  auto rowsOf = [&reading](const py::object& tags,
+                           const ruvo_lists::TagSource& source) {
+    const std::string path = tags.cast<std::string>();
+    ruvo_lists::ListOptions options = reading;
+    if (!options.format) options.format = ruvo_lists::listFormatFor(path);
+    return checked(
+        [&] {
+          return ruvo_lists::ListRows::read(
+              source.name, ruvo_lists::readInput(path), options);
+        },
+        fileNameOf(path));
+  };
+  ruvo_review::compareAllColumns(result, rowsOf(before, old),
+                                 rowsOf(after, now), now.tags);
+}
+
+// (changes, summary, repeated keys, columns compared) as plain tuples.
 py::tuple diff(const py::object& before, const py::object& after,
-               const std::string& key, const py::tuple& reading) {
+               const std::string& key, const py::tuple& reading,
+               const py::list& extra, bool allColumns) {
   const ruvo_review::Key matchBy = keyOf(key);
+  const ruvo_review::Placeholders placeholders = placeholdersOf(extra);
   const ruvo_lists::ListOptions options = optionsOf(reading);
   ruvo_lists::TagSource old = sourceOf(before, "old", options);
   ruvo_lists::TagSource now = sourceOf(after, "new", options);
-  const ruvo_review::DiffResult result =
-      ruvo_review::diffTags(old, now, matchBy);
+  ruvo_review::DiffResult result =
+      ruvo_review::diffTags(old, now, matchBy, placeholders);
+  if (allColumns)
+    compareAllColumnsOf(result, before, after, old, now, options);
+  else
+    ruvo_review::countColumns(result, old, now);
   py::list changes;
   for (const ruvo_review::Change& c : result.changes) {
     const bool moved = c.kind == ruvo_review::ChangeKind::kMoved;
+    // A change in a column of the list's own: the name its header gives.
+    py::object field = c.column.empty()
+                           ? fieldOrNone(c.field)
+                           : textToPython(c.column.data(), c.column.size());
     changes.append(py::make_tuple(
         ruvo_review::kindName(c.kind), textToPython(c.key.data(), c.key.size()),
-        indexOrNone(c.oldIndex), indexOrNone(c.newIndex), fieldOrNone(c.field),
+        indexOrNone(c.oldIndex), indexOrNone(c.newIndex), field,
         textOrNone(c.oldText,
                    !moved && c.kind != ruvo_review::ChangeKind::kAdded),
         textOrNone(c.newText,
@@ -139,11 +196,17 @@ py::tuple diff(const py::object& before, const py::object& after,
   for (const ruvo_review::RepeatedKey& r : result.repeats)
     repeats.append(py::make_tuple(textToPython(r.key.data(), r.key.size()),
                                   r.oldCount, r.newCount));
-  return py::make_tuple(changes, summary, repeats);
+  const ruvo_review::ColumnsCompared& counted = result.columns;
+  py::list notShared;
+  for (const std::string& name : counted.notShared)
+    notShared.append(textToPython(name.data(), name.size()));
+  return py::make_tuple(
+      changes, summary, repeats,
+      py::make_tuple(counted.compared, counted.total, notShared));
 }
 
 py::list lint(const py::object& tags, const std::string& ignore,
-              const py::tuple& reading) {
+              const py::tuple& reading, const py::list& extra) {
   std::set<ruvo_review::FindingKind> ignored;
   if (!ignore.empty()) {
     try {
@@ -153,9 +216,11 @@ py::list lint(const py::object& tags, const std::string& ignore,
                             "; ruvo_tag.LINT_KINDS lists the kinds");
     }
   }
+  const ruvo_review::Placeholders placeholders = placeholdersOf(extra);
   const ruvo_lists::ListOptions options = optionsOf(reading);
   ruvo_lists::TagSource source = sourceOf(tags, "tags", options);
-  const ruvo_review::LintResult result = ruvo_review::lintTags(source, ignored);
+  const ruvo_review::LintResult result =
+      ruvo_review::lintTags(source, ignored, placeholders);
   py::list findings;
   for (const ruvo_review::Finding& f : result.findings)
     findings.append(py::make_tuple(
@@ -207,9 +272,10 @@ py::tuple lintKinds() {
 
 void bindReview(py::module_& module) {
   module.def("_diff", &diff, py::arg("old"), py::arg("new"), py::arg("key"),
-             py::arg("reading"));
+             py::arg("reading"), py::arg("placeholders"),
+             py::arg("all_columns"));
   module.def("_lint", &lint, py::arg("tags"), py::arg("ignore"),
-             py::arg("reading"));
+             py::arg("reading"), py::arg("placeholders"));
   module.def("_merge", &merge, py::arg("base"), py::arg("ours"),
              py::arg("theirs"), py::arg("key"), py::arg("favor"),
              py::arg("reading"));

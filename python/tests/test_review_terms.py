@@ -266,3 +266,21 @@ def test_big_repr_stays_small_in_a_subprocess():
                           capture_output=True, env=os.environ)
     assert done.returncode == 0, done.stderr
     assert len(done.stdout) < 3000
+
+
+def test_every_finding_kind_is_listed_and_ignored_by_either_name():
+    # A tag map with a finding of every kind.
+    tags = ruvo_tag.TagArray([
+        ("", "A", "kW"), ("p", "B ", "k\x01W"), ("p", "B ", "Unknown"),
+        ("q\u200b", "caf\udce9", ""), ("r", "", "u"), ("s", "Unknown", "u")])
+    findings = ruvo_tag.lint(tags)
+    assert sorted({f.kind for f in findings}) == sorted(ruvo_tag.LINT_KINDS)
+    assert len(set(ruvo_tag.LINT_KINDS)) == len(ruvo_tag.LINT_KINDS)
+    (invisible,) = [f for f in findings if f.kind == "invisible-character"]
+    assert (invisible.tag_index, invisible.field, invisible.text) == (
+        3, "model_name", "q\u200b")
+    for kind in ruvo_tag.LINT_KINDS:
+        rest = [f for f in findings if f.kind != kind]
+        assert ruvo_tag.lint(tags, ignore=[kind]) == rest, kind
+        assert ruvo_tag.lint(tags, ignore=kind.replace("-", "_")) == rest
+    assert ruvo_tag.lint(tags, ignore=ruvo_tag.LINT_KINDS) == []

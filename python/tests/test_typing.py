@@ -26,6 +26,12 @@ def test_the_stubs_match_the_module(tmp_path):
     assert result.returncode == 0, result.stdout + result.stderr
 
 
+def test_the_package_checks_clean(tmp_path):
+    result = mypy("mypy", "--strict", "--no-incremental", "--cache-dir",
+                  os.devnull, "-p", "ruvo_tag", cwd=tmp_path)
+    assert result.returncode == 0, result.stdout
+
+
 def test_mypy_checks_callers(tmp_path):
     (tmp_path / "good.py").write_text(
         "import ruvo_tag\n"
@@ -49,20 +55,25 @@ def test_mypy_checks_callers(tmp_path):
         "changes: ruvo_tag.Changes = ruvo_tag.diff(tags, tags)[1:]\n"
         "field: str | None = changes[0].field\n"
         "findings: ruvo_tag.Findings = ruvo_tag.lint('x.csv', columns="
-        "('A', 'B', 'C'), skip_rows=1)[:3]\n"
+        "('A', 'B', 'C'), skip_rows=1, placeholders=['TBD'])[:3]\n"
+        "again: ruvo_tag.Changes = ruvo_tag.diff(tags, tags, "
+        "placeholders=('TBD', '?'), all_columns=True)\n"
+        "compared: int = again.columns.compared\n"
+        "shown: ruvo_tag.ColumnsCompared = again[1:].columns\n"
         "merged: ruvo_tag.TagArray = ruvo_tag.merge(tags, tags, tags).tags\n"
         "kinds: tuple[str, ...] = ruvo_tag.LINT_KINDS\n")
     (tmp_path / "bad.py").write_text(
         "import ruvo_tag\n"
         "ruvo_tag.Tag(1)\n"
         "n: str = len(ruvo_tag.TagArray())\n"
-        "ruvo_tag.TagArray().set_count('3')\n")
+        "ruvo_tag.TagArray().set_count('3')\n"
+        "ruvo_tag.lint('x.csv', placeholders=[b'TBD'])\n")
     good = mypy("mypy", "--strict", "--no-incremental", "--cache-dir",
                 os.devnull, "good.py", cwd=tmp_path)
     assert good.returncode == 0, good.stdout
     bad = mypy("mypy", "--no-incremental", "--cache-dir", os.devnull,
                "bad.py", cwd=tmp_path)
-    assert bad.stdout.count("error:") == 3, bad.stdout
+    assert bad.stdout.count("error:") == 4, bad.stdout
 
 
 def test_numpy_masks_are_typed_as_arrays(tmp_path):
