@@ -125,12 +125,28 @@ void writeDiffText(std::ostream& out, const DiffResult& diff,
 
 void writeLintText(std::ostream& out, const LintResult& lint,
                    const TagSource& source, const ReportOptions& options) {
-  if (!options.quiet)
+  const std::vector<std::size_t> counts = countsByKind(lint);
+  if (!options.quiet) {
+    // A kind that floods the terminal (every tag of a list without units)
+    // shows its first few; the CSV and JSON reports keep every one.
+    std::vector<std::size_t> shown(counts.size(), 0);
     for (const Finding& finding : lint.findings) {
+      const auto kind = static_cast<std::size_t>(finding.kind);
+      if (!options.allFindings && counts[kind] > kFindingsShownWhole &&
+          shown[kind] == kFindingExamples)
+        continue;
+      ++shown[kind];
       out << source.name;
       if (source.list) out << ":" << source.lines[finding.index];
       out << ": index " << finding.index << ": " << finding.message << "\n";
     }
+    for (std::size_t k = 0; k < counts.size(); ++k)
+      if (counts[k] > shown[k])
+        out << source.name << ": " << counts[k] - shown[k] << " more "
+            << findingKindName(static_cast<FindingKind>(k))
+            << " findings not shown (--all shows every finding, as --format "
+               "csv and json do)\n";
+  }
   out << source.name << ": ";
   if (lint.clean()) {
     out << "no findings in " << plural(lint.tags, "tag", "tags") << "\n";
@@ -138,7 +154,6 @@ void writeLintText(std::ostream& out, const LintResult& lint,
   }
   out << plural(lint.findings.size(), "finding", "findings") << " in "
       << plural(lint.tags, "tag", "tags") << ":";
-  const std::vector<std::size_t> counts = countsByKind(lint);
   bool first = true;
   for (std::size_t k = 0; k < counts.size(); ++k) {
     if (counts[k] == 0) continue;
