@@ -63,6 +63,17 @@ void writeDiffSummary(std::ostream& out, const DiffResult& diff,
   out << "\n";
 }
 
+// The field of `change`: a column's name as the list has it, quoted
+// where it holds what could not be seen or read as the line's own words.
+std::string label(const Change& change) {
+  if (change.column.empty()) return fieldLabel(change);
+  const std::string shown = quoted(change.column);
+  const bool plain = shown.size() == change.column.size() + 2 &&
+                     change.column.find_first_of(";,") == std::string::npos &&
+                     change.column.find("\u2192") == std::string::npos;
+  return plain ? change.column : shown;
+}
+
 }  // namespace
 
 void writeDiffText(std::ostream& out, const DiffResult& diff,
@@ -94,7 +105,7 @@ void writeDiffText(std::ostream& out, const DiffResult& diff,
                       : position(after, first.newIndex)) +
                 "):";
         for (std::size_t k = from; k < to; ++k)
-          line += std::string(k == from ? " " : ", ") + fieldLabel(changes[k]) +
+          line += std::string(k == from ? " " : ", ") + label(changes[k]) +
                   " " + quoted(gone ? changes[k].oldText : changes[k].newText);
         break;
       }
@@ -106,7 +117,7 @@ void writeDiffText(std::ostream& out, const DiffResult& diff,
         line +=
             quoted(first.key) + " (" + position(after, first.newIndex) + "):";
         for (std::size_t k = from; k < to; ++k)
-          line += std::string(k == from ? " " : "; ") + fieldLabel(changes[k]) +
+          line += std::string(k == from ? " " : "; ") + label(changes[k]) +
                   " " + quoted(changes[k].oldText) + " \u2192 " +
                   quoted(changes[k].newText);
         break;

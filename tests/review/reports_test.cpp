@@ -286,6 +286,41 @@ TEST(Reports, DiffTextOfRepeatedKeysIsOneNote) {
             std::vector<std::string>{lines[1]});
 }
 
+// A column's name is the list's text: the CSV quotes it and keeps a
+// spreadsheet from running it, the text report quotes one that would
+// read as its own punctuation.
+TEST(Reports, OtherColumnsAreNamedAsTheListNamesThem) {
+  ruvo_lists::TagSource old = sourceOf("old", {{"a", "FI-1", "kW"}});
+  ruvo_lists::TagSource now = sourceOf("new", {{"a", "FI-1", "kW"}});
+  DiffResult diff = diffTags(old, now, Key::kModel);
+  for (const char* column : {"Rate, ms", "=cmd|' /C calc'!A0", "Note"}) {
+    Change change{ChangeKind::kChanged, "a", 0, 0, TagField::kNone, "1", "x"};
+    change.column = column;
+    diff.changes.push_back(change);
+  }
+  diff.summary.changed = 1;
+  diff.summary.unchanged = 0;
+  std::ostringstream csv, plain, text;
+  writeDiffCsv(csv, diff);
+  ReportOptions plainCsv;
+  plainCsv.plain = true;
+  writeDiffCsv(plain, diff, plainCsv);
+  writeDiffText(text, diff, old, now);
+  EXPECT_EQ(
+      linesOf(csv.str()),
+      (std::vector<std::string>{
+          "\xEF\xBB\xBFkind,key,old index,new index,field,old text,new "
+          "text",
+          "changed,a,0,0,\"Rate, ms\",\"=\"\"1\"\"\",x",
+          "changed,a,0,0,\"=\"\"=cmd|' /C calc'!A0\"\"\",\"=\"\"1\"\"\",x",
+          "changed,a,0,0,Note,\"=\"\"1\"\"\",x"}));
+  EXPECT_EQ(linesOf(plain.str())[1], "changed,a,0,0,\"Rate, ms\",1,x");
+  EXPECT_EQ(linesOf(plain.str())[2], "changed,a,0,0,=cmd|' /C calc'!A0,1,x");
+  EXPECT_EQ(linesOf(text.str())[0],
+            "changed \"a\" (index 0): \"Rate, ms\" \"1\" \u2192 \"x\"; "
+            "=cmd|' /C calc'!A0 \"1\" \u2192 \"x\"; Note \"1\" \u2192 \"x\"");
+}
+
 TEST(Reports, FormatNames) {
   EXPECT_EQ(reportFormatNamed("html", true), ReportFormat::kHtml);
   EXPECT_THROW(reportFormatNamed("html", false), ruvo_lists::UsageError);

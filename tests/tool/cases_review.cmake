@@ -85,6 +85,37 @@ tool_case(diff.context_not_a_number
   RUN diff @DATA@/tiny.tags @DATA@/tiny.tags --format html --context 3x
   EXIT 2 STDERR "--context takes a number of rows, not \"3x\"")
 
+# --- diff --all-columns: a change in another column is a change --------
+# opc_old.csv and opc_new.csv: an OPC server's 17-column export of 40 tags;
+# in new, one tag's Description changed, one's units and Description, one's
+# Scan Rate alone (far from the others), and one moved with its Client
+# Access changed. opc_columns.* what diff --all-columns reports.
+set(opc_inputs COPY @DATA@/review/opc_old.csv @WORK@/opc_old.csv
+               COPY @DATA@/review/opc_new.csv @WORK@/opc_new.csv)
+set(opc_diff diff opc_old.csv opc_new.csv
+    --columns "Address,Tag Name,Eng Units" --key dcs --all-columns)
+foreach(report "text;opc_columns.out"
+        "csv;opc_columns.csv;--format;csv"
+        "plain_csv;opc_columns_plain.csv;--format;csv;--plain"
+        "json;opc_columns.json;--format;json")
+  list(POP_FRONT report name expected)
+  tool_case(diff.all_columns.${name} ${opc_inputs}
+    RUN ${opc_diff} ${report} EXIT 1 VERDICT
+    STDOUT_IS @DATA@/review/${expected})
+endforeach()
+tool_case(diff.all_columns.quiet ${opc_inputs}
+  RUN ${opc_diff} -q EXIT 1 VERDICT
+  STDOUT "^opc_old.csv → opc_new.csv: 0 removed, 0 added, 0 renamed, 4 changed, 0 moved, 36 unchanged \\(1 renamed or changed tag moved too\\)\n$")
+# The page: each tag changed in another column marked, linked from the
+# top, shown with its context, its changed cells on a line under it.
+tool_case(diff.all_columns.html ${opc_inputs}
+  RUN ${opc_diff} --format html EXIT 1 VERDICT
+  STDOUT "<summary>4 changes</summary>"
+  STDOUT "<li><a href=\"#change-3\">changed &quot;Pumpe1&quot;</a></li>\n<li><a href=\"#change-4\">changed, moved &quot;Alarm2&quot;</a></li>"
+  STDOUT "6 unchanged tags not shown \\(new index 11 to 16\\)</td></tr>\n<tr><td[^\n]*>17</td>[^\n]*\n<tr>[^\n]*\n<tr>[^\n]*\n<tr id=\"change-3\" class=\"changed\" data-kind=\"changed\">[^\n]*Pumpe1[^\n]*</tr>\n<tr class=\"changed columns\" data-kind=\"columns\">[^\n]*<span class=\"column\" data-column=\"Scan Rate\"><span class=\"name\">Scan Rate:</span> <span class=\"t\"><del>100</del> → <ins>250</ins>"
+  STDOUT "12 unchanged tags not shown \\(new index 24 to 35\\)"
+  STDOUT "<tr id=\"change-4\" class=\"changed\" data-kind=\"changed\"><td class=\"mark\" data-label=\"mark\">→ ⇅</td>")
+
 # --- lint: formats and --ignore -------------------------------------------
 tool_case(lint.ignored_kinds
   COPY @DATA@/lists/lint.csv @WORK@/lint.csv
