@@ -153,9 +153,9 @@ struct PageRow {
   bool change;  // removed, added, renamed, changed or moved
 };
 
-// For each tag of NEW, its changes in the lists' other columns
-// (--all-columns) as [first, last) in diff.changes; empty when there are
-// none anywhere.
+// For each tag of NEW, the span [first, last) of diff.changes from its
+// first change in the lists' other columns (--all-columns) to its last
+// (compareAllColumns puts them together); empty when no tag has any.
 std::vector<std::pair<std::size_t, std::size_t>> columnChanges(
     const DiffResult& diff) {
   std::vector<std::pair<std::size_t, std::size_t>> ranges;
@@ -428,6 +428,7 @@ void writeDiffHtml(std::ostream& out, const DiffResult& diff, TagSource& before,
       for (std::size_t k = columns[r.index].first; k < columns[r.index].second;
            ++k) {
         const Change& change = diff.changes[k];
+        if (change.column.empty() || change.newIndex != r.index) continue;
         const std::string name = escaped(change.column);
         row += "<span class=\"column\" data-column=\"" + name +
                "\"><span class=\"name\">" + name +

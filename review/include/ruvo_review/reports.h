@@ -62,7 +62,8 @@ void writeDiffJson(std::ostream& out, const DiffResult& diff,
                    const ruvo_lists::TagSource& before,
                    const ruvo_lists::TagSource& after);
 // NEW in its order with OLD's removed tags where they stood, each change
-// marked by colour and symbol and linked from a list at the top; of the
+// marked by colour and symbol and linked from a list at the top (a tag's
+// changes in other columns on a line under it); of the
 // unchanged tags only `options.context` around each change are shown (all
 // with `options.allRows`), the others folded into one line a run. No
 // scripts, and nothing fetched.
