@@ -81,7 +81,8 @@ void writeDiffCsv(std::ostream& out, const DiffResult& diff,
     row += ',';
     appendIndex(row, change.newIndex);
     row += ',';
-    row += fieldLabel(change);
+    // A column's name is the list's own text, as the others are.
+    appendText(row, fieldLabel(change), plain);
     row += ',';
     appendText(row, change.oldText, plain);
     row += ',';

@@ -42,6 +42,10 @@ tr.removed td.t{text-decoration:line-through}
 del{background:#f4b4ba;text-decoration:line-through}
 ins{background:#a9e7a9;text-decoration:none}
 .esc{color:#a00;font-weight:bold}
+tr.columns td{border-top:none}
+.column{display:inline-block;margin-right:1.5rem}
+.column .name{font-weight:bold}
+.column .t{font-family:ui-monospace,monospace;overflow-wrap:anywhere}
 .empty{color:#777;font-style:italic}
 .legend span{display:inline-block;padding:0 .4rem;margin:.1rem;border:1px solid #bbb}
 .toc ol{margin:.3rem 0;padding-left:1.6rem;columns:20rem auto}
@@ -52,6 +56,7 @@ tr:target td{outline:2px solid #111;outline-offset:-2px}
 body{margin:0;font-size:9pt}
 .wrap{overflow:visible}
 tr{break-inside:avoid}
+tr.columns{break-before:avoid}
 thead{display:table-header-group}
 *{-webkit-print-color-adjust:exact;print-color-adjust:exact}
 }
@@ -62,6 +67,8 @@ thead{display:none}
 tr{margin:0 0 .5rem;border:1px solid #bbb}
 td{border:none;border-top:1px solid #ddd}
 td::before{content:attr(data-label) ": ";font-weight:bold;font-family:system-ui,sans-serif}
+tr.columns{margin-top:-.5rem;border-top:none}
+tr.columns td.mark{display:none}
 }
 )";
 
@@ -146,10 +153,29 @@ struct PageRow {
   bool change;  // removed, added, renamed, changed or moved
 };
 
+// For each tag of NEW, the span [first, last) of diff.changes from its
+// first change in the lists' other columns (--all-columns) to its last
+// (compareAllColumns puts them together); empty when no tag has any.
+std::vector<std::pair<std::size_t, std::size_t>> columnChanges(
+    const DiffResult& diff) {
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  for (std::size_t k = 0; k < diff.changes.size(); ++k) {
+    const Change& change = diff.changes[k];
+    if (change.column.empty()) continue;
+    if (ranges.empty()) ranges.assign(diff.oldOfNew.size(), {0, 0});
+    auto& range = ranges[change.newIndex];
+    if (range.first == range.second) range.first = k;
+    range.second = k + 1;
+  }
+  return ranges;
+}
+
 // The rows of the page in order: NEW's tags, each removed tag of OLD after
-// the tags of OLD before it that kept their place.
-std::vector<PageRow> pageRows(const DiffResult& diff, OvTagArray& old,
-                              OvTagArray& now) {
+// the tags of OLD before it that kept their place. A tag whose only change
+// is in another column (`columns`) is a change as well.
+std::vector<PageRow> pageRows(
+    const DiffResult& diff, OvTagArray& old, OvTagArray& now,
+    const std::vector<std::pair<std::size_t, std::size_t>>& columns) {
   const auto oldCount = static_cast<std::size_t>(old.GetTagCount());
   std::vector<bool> oldMatched(oldCount, false);
   for (std::uint32_t i : diff.oldOfNew)
@@ -166,7 +192,8 @@ std::vector<PageRow> pageRows(const DiffResult& diff, OvTagArray& old,
     const std::uint32_t i = diff.oldOfNew[j];
     const bool moved = diff.movedNew[j];
     if (i != kUnmatched && !moved && i >= nextOld) removedBefore(i + 1);
-    bool change = i == kUnmatched || moved;
+    bool change = i == kUnmatched || moved ||
+                  (!columns.empty() && columns[j].first != columns[j].second);
     for (std::size_t k = 0; k < 3 && !change; ++k)
       change = std::strcmp(textOf(old, i, kFields[k]),
                            textOf(now, j, kFields[k])) != 0;
@@ -271,7 +298,10 @@ void writeDiffHtml(std::ostream& out, const DiffResult& diff, TagSource& before,
     out << "</li>\n</ul>\n";
   }
 
-  const std::vector<PageRow> rows = pageRows(diff, old, now);
+  const std::vector<std::pair<std::size_t, std::size_t>> columns =
+      columnChanges(diff);
+  const bool otherColumns = !columns.empty();
+  const std::vector<PageRow> rows = pageRows(diff, old, now, columns);
   const std::vector<bool> shown =
       shownRows(rows, options.context, options.allRows);
 
@@ -296,7 +326,9 @@ void writeDiffHtml(std::ostream& out, const DiffResult& diff, TagSource& before,
                                    textOf(now, r.index, kFields[k])) != 0;
     const bool renamed =
         d.differs[static_cast<std::size_t>(keyField(diff.key))];
-    const bool changed = d.differs[0] || d.differs[1] || d.differs[2];
+    const bool changed =
+        d.differs[0] || d.differs[1] || d.differs[2] ||
+        (otherColumns && columns[r.index].first != columns[r.index].second);
     if (i == kUnmatched)
       d.mark = {"added", "+++"};
     else if (renamed)
@@ -383,32 +415,34 @@ void writeDiffHtml(std::ostream& out, const DiffResult& diff, TagSource& before,
       }
       row += "</td>";
     }
-    out << row << "</tr>\n";
+    row += "</tr>\n";
+    if (otherColumns && !r.removed &&
+        columns[r.index].first != columns[r.index].second) {
+      // The tag's changed cells in the list's other columns, by name, on a
+      // line of its own under it: a column beside the three would squeeze
+      // them.
+      row += std::string("<tr class=\"") + d.mark.kind +
+             " columns\" data-kind=\"columns\"><td class=\"mark\" "
+             "data-label=\"mark\"></td><td colspan=\"6\" data-label=\"other "
+             "columns\">";
+      for (std::size_t k = columns[r.index].first; k < columns[r.index].second;
+           ++k) {
+        const Change& change = diff.changes[k];
+        if (change.column.empty() || change.newIndex != r.index) continue;
+        const std::string name = escaped(change.column);
+        row += "<span class=\"column\" data-column=\"" + name +
+               "\"><span class=\"name\">" + name +
+               ":</span> <span class=\"t\"><del>";
+        appendText(row, change.oldText);
+        row += "</del> \u2192 <ins>";
+        appendText(row, change.newText);
+        row += "</ins></span></span>";
+      }
+      row += "</td></tr>\n";
+    }
+    out << row;
   }
   out << "</tbody>\n</table></div>\n";
-  // Changes in the lists' other columns (--all-columns), by tag of NEW.
-  bool columnsHead = false;
-  for (const Change& change : diff.changes) {
-    if (change.column.empty()) continue;
-    if (!columnsHead)
-      out << "<h2>Other columns</h2>\n<div class=\"wrap\"><table "
-             "id=\"columns-changed\">\n<thead><tr><th>new index</th><th>key"
-             "</th><th>column</th><th>change</th></tr></thead>\n<tbody>\n";
-    columnsHead = true;
-    row =
-        "<tr class=\"changed\" data-kind=\"changed\"><td data-label=\"new "
-        "index\">" +
-        std::to_string(change.newIndex) +
-        "</td><td class=\"t\" data-label=\"key\">";
-    appendText(row, change.key);
-    row += "</td><td data-label=\"column\">" + escaped(change.column) +
-           "</td><td class=\"t\" data-label=\"change\"><del>";
-    appendText(row, change.oldText);
-    row += "</del> \u2192 <ins>";
-    appendText(row, change.newText);
-    out << row << "</ins></td></tr>\n";
-  }
-  if (columnsHead) out << "</tbody>\n</table></div>\n";
   out << "</body>\n</html>\n";
 }
 

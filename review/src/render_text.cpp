@@ -63,6 +63,17 @@ void writeDiffSummary(std::ostream& out, const DiffResult& diff,
   out << "\n";
 }
 
+// The field of `change`: a column's name as the list has it, quoted
+// where it holds what could not be seen or read as the line's own words.
+std::string label(const Change& change) {
+  if (change.column.empty()) return fieldLabel(change);
+  const std::string shown = quoted(change.column);
+  const bool plain = shown.size() == change.column.size() + 2 &&
+                     change.column.find_first_of(";,") == std::string::npos &&
+                     change.column.find("\u2192") == std::string::npos;
+  return plain ? change.column : shown;
+}
+
 }  // namespace
 
 void writeDiffText(std::ostream& out, const DiffResult& diff,
@@ -94,7 +105,7 @@ void writeDiffText(std::ostream& out, const DiffResult& diff,
                       : position(after, first.newIndex)) +
                 "):";
         for (std::size_t k = from; k < to; ++k)
-          line += std::string(k == from ? " " : ", ") + fieldLabel(changes[k]) +
+          line += std::string(k == from ? " " : ", ") + label(changes[k]) +
                   " " + quoted(gone ? changes[k].oldText : changes[k].newText);
         break;
       }
@@ -106,7 +117,7 @@ void writeDiffText(std::ostream& out, const DiffResult& diff,
         line +=
             quoted(first.key) + " (" + position(after, first.newIndex) + "):";
         for (std::size_t k = from; k < to; ++k)
-          line += std::string(k == from ? " " : "; ") + fieldLabel(changes[k]) +
+          line += std::string(k == from ? " " : "; ") + label(changes[k]) +
                   " " + quoted(changes[k].oldText) + " \u2192 " +
                   quoted(changes[k].newText);
         break;
@@ -125,12 +136,28 @@ void writeDiffText(std::ostream& out, const DiffResult& diff,
 
 void writeLintText(std::ostream& out, const LintResult& lint,
                    const TagSource& source, const ReportOptions& options) {
-  if (!options.quiet)
+  const std::vector<std::size_t> counts = countsByKind(lint);
+  if (!options.quiet) {
+    // A kind that floods the terminal (every tag of a list without units)
+    // shows its first few; the CSV and JSON reports keep every one.
+    std::vector<std::size_t> shown(counts.size(), 0);
     for (const Finding& finding : lint.findings) {
+      const auto kind = static_cast<std::size_t>(finding.kind);
+      if (!options.allFindings && counts[kind] > kFindingsShownWhole &&
+          shown[kind] == kFindingExamples)
+        continue;
+      ++shown[kind];
       out << source.name;
       if (source.list) out << ":" << source.lines[finding.index];
       out << ": index " << finding.index << ": " << finding.message << "\n";
     }
+    for (std::size_t k = 0; k < counts.size(); ++k)
+      if (counts[k] > shown[k])
+        out << source.name << ": " << counts[k] - shown[k] << " more "
+            << findingKindName(static_cast<FindingKind>(k))
+            << " findings not shown (--all shows every finding, as --format "
+               "csv and json do)\n";
+  }
   out << source.name << ": ";
   if (lint.clean()) {
     out << "no findings in " << plural(lint.tags, "tag", "tags") << "\n";
@@ -138,7 +165,6 @@ void writeLintText(std::ostream& out, const LintResult& lint,
   }
   out << plural(lint.findings.size(), "finding", "findings") << " in "
       << plural(lint.tags, "tag", "tags") << ":";
-  const std::vector<std::size_t> counts = countsByKind(lint);
   bool first = true;
   for (std::size_t k = 0; k < counts.size(); ++k) {
     if (counts[k] == 0) continue;

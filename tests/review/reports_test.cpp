@@ -203,6 +203,124 @@ TEST(Reports, HtmlFoldsTheUnchangedTags) {
   EXPECT_EQ(countOf(whole, "<tr><td class=\"mark\""), 19486u - 8);
 }
 
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string lintText(const TagRows& rows, const ReportOptions& options) {
+  ruvo_lists::TagSource source = sourceOf("plant.tags", rows);
+  const LintResult lint = lintTags(source);
+  std::ostringstream out;
+  writeLintText(out, lint, source, options);
+  return out.str();
+}
+
+// A list without units (19,486 tags, each "Unknown") floods no terminal:
+// its first five findings and a line that counts the rest; a kind of few
+// is shown whole, and --all shows every one.
+TEST(Reports, LintTextFoldsAKindOfManyFindings) {
+  TagRows rows;
+  for (int k = 0; k < 19486; ++k)
+    rows.push_back(
+        {"tag" + std::to_string(k), "FIC-" + std::to_string(k), "Unknown"});
+  rows[700][0] = rows[3][0];
+  rows[900][0] = rows[4][0];
+  const std::vector<std::string> lines = linesOf(lintText(rows, {}));
+  ASSERT_EQ(lines.size(), 5u + 2 + 1 + 1) << lintText(rows, {});
+  for (std::size_t k = 0; k < 5; ++k)
+    EXPECT_EQ(lines[k], "plant.tags: index " + std::to_string(k) +
+                            ": the units are still \"Unknown\"");
+  EXPECT_EQ(lines[5].rfind("plant.tags: index 700: duplicate model name", 0),
+            0u);
+  EXPECT_EQ(lines[6].rfind("plant.tags: index 900: duplicate model name", 0),
+            0u);
+  EXPECT_EQ(lines[7],
+            "plant.tags: 19481 more unknown-units findings not shown (--all "
+            "shows every finding, as --format csv and json do)");
+  EXPECT_EQ(lines[8],
+            "plant.tags: 19488 findings in 19486 tags: 2 "
+            "duplicate-model-name, 19486 unknown-units");
+
+  ReportOptions all;
+  all.allFindings = true;
+  EXPECT_EQ(linesOf(lintText(rows, all)).size(), 19488u + 1);
+  ReportOptions quiet;
+  quiet.quiet = true;
+  EXPECT_EQ(linesOf(lintText(rows, quiet)), std::vector<std::string>{lines[8]});
+
+  // Up to kFindingsShownWhole findings of a kind are all shown.
+  for (const std::size_t count :
+       {kFindingsShownWhole, kFindingsShownWhole + 1}) {
+    const TagRows few(rows.begin(),
+                      rows.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::size_t shown =
+        count > kFindingsShownWhole ? kFindingExamples + 1 : count;
+    EXPECT_EQ(linesOf(lintText(few, {})).size(), shown + 1) << count;
+  }
+}
+
+// Two identical lists of a PLC's 30,212 device comments, thousands of
+// them repeated: one note for every repeated key, then the summary.
+TEST(Reports, DiffTextOfRepeatedKeysIsOneNote) {
+  TagRows rows;
+  for (int k = 0; k < 30212; ++k)
+    rows.push_back({"comment " + std::to_string(k % 27000),
+                    "X" + std::to_string(k), "Unknown"});
+  ruvo_lists::TagSource old = sourceOf("old.csv", rows);
+  ruvo_lists::TagSource now = sourceOf("new.csv", rows);
+  const std::vector<std::string> lines =
+      linesOf(report(ReportFormat::kText, old, now, {}));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0],
+            "note: 3212 model names are there more than once; their tags "
+            "are matched in order: \"comment 0\" (2 in old.csv, 2 in "
+            "new.csv), \"comment 1\" (2 in old.csv, 2 in new.csv), \"comment "
+            "2\" (2 in old.csv, 2 in new.csv) and 3209 more");
+  EXPECT_EQ(lines[1], "old.csv \u2192 new.csv: the same 30212 tags");
+  ReportOptions quiet;
+  quiet.quiet = true;
+  EXPECT_EQ(linesOf(report(ReportFormat::kText, old, now, quiet)),
+            std::vector<std::string>{lines[1]});
+}
+
+// A column's name is the list's text: the CSV quotes it and keeps a
+// spreadsheet from running it, the text report quotes one that would
+// read as its own punctuation.
+TEST(Reports, OtherColumnsAreNamedAsTheListNamesThem) {
+  ruvo_lists::TagSource old = sourceOf("old", {{"a", "FI-1", "kW"}});
+  ruvo_lists::TagSource now = sourceOf("new", {{"a", "FI-1", "kW"}});
+  DiffResult diff = diffTags(old, now, Key::kModel);
+  for (const char* column : {"Rate, ms", "=cmd|' /C calc'!A0", "Note"}) {
+    Change change{ChangeKind::kChanged, "a", 0, 0, TagField::kNone, "1", "x"};
+    change.column = column;
+    diff.changes.push_back(change);
+  }
+  diff.summary.changed = 1;
+  diff.summary.unchanged = 0;
+  std::ostringstream csv, plain, text;
+  writeDiffCsv(csv, diff);
+  ReportOptions plainCsv;
+  plainCsv.plain = true;
+  writeDiffCsv(plain, diff, plainCsv);
+  writeDiffText(text, diff, old, now);
+  EXPECT_EQ(
+      linesOf(csv.str()),
+      (std::vector<std::string>{
+          "\xEF\xBB\xBFkind,key,old index,new index,field,old text,new "
+          "text",
+          "changed,a,0,0,\"Rate, ms\",\"=\"\"1\"\"\",x",
+          "changed,a,0,0,\"=\"\"=cmd|' /C calc'!A0\"\"\",\"=\"\"1\"\"\",x",
+          "changed,a,0,0,Note,\"=\"\"1\"\"\",x"}));
+  EXPECT_EQ(linesOf(plain.str())[1], "changed,a,0,0,\"Rate, ms\",1,x");
+  EXPECT_EQ(linesOf(plain.str())[2], "changed,a,0,0,=cmd|' /C calc'!A0,1,x");
+  EXPECT_EQ(linesOf(text.str())[0],
+            "changed \"a\" (index 0): \"Rate, ms\" \"1\" \u2192 \"x\"; "
+            "=cmd|' /C calc'!A0 \"1\" \u2192 \"x\"; Note \"1\" \u2192 \"x\"");
+}
+
 TEST(Reports, FormatNames) {
   EXPECT_EQ(reportFormatNamed("html", true), ReportFormat::kHtml);
   EXPECT_THROW(reportFormatNamed("html", false), ruvo_lists::UsageError);

@@ -33,21 +33,28 @@ def chromium():
 
 
 class Rows(html.parser.HTMLParser):
-    """The table's rows: kind, cells' texts, and each cell's del/ins texts."""
+    """The table's rows: kind, cells' texts, and each cell's del/ins texts;
+    a tag's changes in other columns (the line under it) as its
+    "columns": {name: {"del": ..., "ins": ...}}."""
 
     def __init__(self):
         super().__init__()
         self.rows, self.elements, self.ids, self.links = [], [], [], []
         self.folds = []
-        self.row = self.cell = self.part = None
+        self.row = self.cell = self.part = self.column = None
 
     def handle_starttag(self, tag, attrs):
         self.elements.append(tag)
         attrs = dict(attrs)
         if tag == "tr":
             self.row = {"kind": attrs.get("data-kind", ""), "cells": []}
+            self.column = None
             if "id" in attrs:
                 self.ids.append(attrs["id"])
+        elif tag == "span" and "data-column" in attrs and self.row:
+            self.column = {"del": "", "ins": ""}
+            self.row.setdefault("columns", {})[attrs["data-column"]] = \
+                self.column
         elif tag == "a" and "href" in attrs:
             self.links.append(attrs["href"])
         elif tag == "td" and self.row is not None:
@@ -59,6 +66,8 @@ class Rows(html.parser.HTMLParser):
         if tag == "tr" and self.row is not None:
             if self.row["kind"] == "fold":
                 self.folds.append(self.row["cells"][0]["text"])
+            elif self.row["kind"] == "columns" and self.rows:
+                self.rows[-1]["columns"] = self.row.get("columns", {})
             elif self.row["cells"]:
                 self.rows.append(self.row)
             self.row = None
@@ -73,6 +82,8 @@ class Rows(html.parser.HTMLParser):
             self.cell["text"] += data
             if self.part:
                 self.cell[self.part] += data
+                if self.column is not None:
+                    self.column[self.part] += data
 
 
 def serve(folder):
@@ -162,7 +173,15 @@ def check_changes(rows, report, problems):
             continue
         if row["kind"] != kind:
             problems.append("%s: row marked %r" % (what, row["kind"]))
-        cell = row["cells"][fields[change["field"]]]
+        if change["field"] not in fields:
+            # A list's other column (--all-columns), on the line under it.
+            cell = row.get("columns", {}).get(change["field"])
+            if cell is None:
+                problems.append("%s: column %r not shown" % (
+                    what, change["field"]))
+                continue
+        else:
+            cell = row["cells"][fields[change["field"]]]
         if kind in ("changed", "renamed"):
             if (cell["del"], cell["ins"]) != (shown(change["old_text"]),
                                               shown(change["new_text"])):
@@ -227,6 +246,40 @@ def check_folded(browser, tool, scratch, problems):
     texts = "".join(c["text"] for r in parser.rows for c in r["cells"])
     if "\u202e" in dom or "\\u202E200-CIF" not in texts:
         problems.append("folded page: the right-to-left override is obeyed")
+
+
+def check_columns(browser, tool, data, scratch, problems):
+    """An OPC server's 17-column export compared with --all-columns: a tag
+    whose only change is in another column is a change like any other,
+    shown with its context and linked from the top."""
+    site = os.path.join(scratch, "columns")
+    os.makedirs(site, exist_ok=True)
+    page = os.path.join(site, "columns.html")
+    args = [tool, "diff", os.path.join(data, "review", "opc_old.csv"),
+            os.path.join(data, "review", "opc_new.csv"), "--columns",
+            "Address,Tag Name,Eng Units", "--key", "dcs", "--all-columns"]
+    for fmt, out in (("html", page), ("json", os.path.join(scratch, "o.json"))):
+        if subprocess.run(args + ["--format", fmt, "-o", out]).returncode != 1:
+            problems.append("columns page: diff --format %s failed" % fmt)
+            return
+    with open(os.path.join(scratch, "o.json"), encoding="utf-8") as f:
+        report = json.load(f)
+    server, _ = serve(site)
+    try:
+        dom, _ = load(browser, "http://127.0.0.1:%d/columns.html" %
+                      server.server_address[1], scratch, "columns")
+    finally:
+        server.shutdown()
+    parser = Rows()
+    parser.feed(dom)
+    check_changes(parser.rows, report, problems)
+    tags = {c["new_index"] for c in report["changes"]}
+    if len(parser.links) != len(tags) or parser.links != [
+            "#" + i for i in parser.ids]:
+        problems.append("columns page: links %r to rows %r for %d tags" % (
+            parser.links, parser.ids, len(tags)))
+    if not parser.folds:
+        problems.append("columns page: nothing folded")
 
 
 def main():
@@ -294,6 +347,7 @@ def main():
             c["text"] for r in parser.rows for c in r["cells"]):
         problems.append("the markup text is not shown as text")
     check_folded(browser, tool, scratch, problems)
+    check_columns(browser, tool, data, scratch, problems)
 
     for problem in problems:
         print("FAIL: " + problem)

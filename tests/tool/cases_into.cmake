@@ -81,7 +81,7 @@ tool_case(into.diff_all_columns.text
 foreach(format
     "csv|\nchanged,Boolean1,0,0,Description,\"=\"\"1-Bit Boolean\"\"\",Ein Bit\n"
     "json|\"field\": \"Description\", \"old_text\": \"1-Bit Boolean\", \"new_text\": \"Ein Bit\""
-    "html|<td data-label=\"column\">Description</td>")
+    "html|<span class=\"column\" data-column=\"Description\">")
   string(REPLACE "|" ";" format "${format}")
   list(GET format 0 name)
   list(GET format 1 expected)

@@ -85,6 +85,37 @@ tool_case(diff.context_not_a_number
   RUN diff @DATA@/tiny.tags @DATA@/tiny.tags --format html --context 3x
   EXIT 2 STDERR "--context takes a number of rows, not \"3x\"")
 
+# --- diff --all-columns: a change in another column is a change --------
+# opc_old.csv and opc_new.csv: an OPC server's 17-column export of 40 tags;
+# in new, one tag's Description changed, one's units and Description, one's
+# Scan Rate alone (far from the others), and one moved with its Client
+# Access changed. opc_columns.* what diff --all-columns reports.
+set(opc_inputs COPY @DATA@/review/opc_old.csv @WORK@/opc_old.csv
+               COPY @DATA@/review/opc_new.csv @WORK@/opc_new.csv)
+set(opc_diff diff opc_old.csv opc_new.csv
+    --columns "Address,Tag Name,Eng Units" --key dcs --all-columns)
+foreach(report "text;opc_columns.out"
+        "csv;opc_columns.csv;--format;csv"
+        "plain_csv;opc_columns_plain.csv;--format;csv;--plain"
+        "json;opc_columns.json;--format;json")
+  list(POP_FRONT report name expected)
+  tool_case(diff.all_columns.${name} ${opc_inputs}
+    RUN ${opc_diff} ${report} EXIT 1 VERDICT
+    STDOUT_IS @DATA@/review/${expected})
+endforeach()
+tool_case(diff.all_columns.quiet ${opc_inputs}
+  RUN ${opc_diff} -q EXIT 1 VERDICT
+  STDOUT "^opc_old.csv → opc_new.csv: 0 removed, 0 added, 0 renamed, 4 changed, 0 moved, 36 unchanged \\(1 renamed or changed tag moved too\\)\n$")
+# The page: each tag changed in another column marked, linked from the
+# top, shown with its context, its changed cells on a line under it.
+tool_case(diff.all_columns.html ${opc_inputs}
+  RUN ${opc_diff} --format html EXIT 1 VERDICT
+  STDOUT "<summary>4 changes</summary>"
+  STDOUT "<li><a href=\"#change-3\">changed &quot;Pumpe1&quot;</a></li>\n<li><a href=\"#change-4\">changed, moved &quot;Alarm2&quot;</a></li>"
+  STDOUT "6 unchanged tags not shown \\(new index 11 to 16\\)</td></tr>\n<tr><td[^\n]*>17</td>[^\n]*\n<tr>[^\n]*\n<tr>[^\n]*\n<tr id=\"change-3\" class=\"changed\" data-kind=\"changed\">[^\n]*Pumpe1[^\n]*</tr>\n<tr class=\"changed columns\" data-kind=\"columns\">[^\n]*<span class=\"column\" data-column=\"Scan Rate\"><span class=\"name\">Scan Rate:</span> <span class=\"t\"><del>100</del> → <ins>250</ins>"
+  STDOUT "12 unchanged tags not shown \\(new index 24 to 35\\)"
+  STDOUT "<tr id=\"change-4\" class=\"changed\" data-kind=\"changed\"><td class=\"mark\" data-label=\"mark\">→ ⇅</td>")
+
 # --- lint: formats and --ignore -------------------------------------------
 tool_case(lint.ignored_kinds
   COPY @DATA@/lists/lint.csv @WORK@/lint.csv
@@ -118,6 +149,25 @@ tool_case(lint.plain_csv
   RUN lint lint.csv --format csv --plain EXIT 1 VERDICT
   STDOUT "^kind,index,line,field,text,message\n"
   STDOUT "\nstray-space,3,5,model name, lead,")
+# A kind of many findings shows its first five and a line for the rest:
+# plc_tags.csv is a PLC tag table read without units ("-"), so each of its
+# 13 tags' units are "Unknown"; one address repeats.
+set(plc_lint COPY @DATA@/review/plc_tags.csv @WORK@/plc_tags.csv
+    RUN lint plc_tags.csv --columns "Name,Logical Address,-")
+set(plc_unknown "the units are still \"Unknown\"\n")
+tool_case(lint.many_of_a_kind_folded ${plc_lint} EXIT 1 VERDICT
+  STDOUT "^plc_tags.csv:2: index 0: ${plc_unknown}plc_tags.csv:3: index 1: ${plc_unknown}plc_tags.csv:4: index 2: ${plc_unknown}plc_tags.csv:5: index 3: ${plc_unknown}plc_tags.csv:6: index 4: ${plc_unknown}plc_tags.csv:14: index 12: duplicate DCS name \"%M14.1\" \\(first at index 8, line 10\\)\nplc_tags.csv: 8 more unknown-units findings not shown \\(--all shows every finding, as --format csv and json do\\)\nplc_tags.csv: 14 findings in 13 tags: 1 duplicate-dcs-name, 13 unknown-units\n$")
+tool_case(lint.many_of_a_kind_all ${plc_lint} --all EXIT 1 VERDICT
+  STDOUT "\nplc_tags.csv:13: index 11: ${plc_unknown}plc_tags.csv:14: index 12: duplicate DCS name [^\n]*\nplc_tags.csv:14: index 12: ${plc_unknown}plc_tags.csv: 14 findings")
+tool_case(lint.many_of_a_kind_csv_whole ${plc_lint} --format csv EXIT 1 VERDICT
+  STDOUT "\nunknown-units,12,14,units,Unknown,")
+foreach(refused "--format;json;--all;--all is for --format text"
+        "--all;-q;--all and --quiet ask for opposites")
+  list(POP_BACK refused message)
+  string(MAKE_C_IDENTIFIER "${refused}" name)
+  tool_case(lint.usage${name} ${plc_lint} ${refused} EXIT 2
+    STDERR "${message}" ONLY_FILES plc_tags.csv)
+endforeach()
 tool_case(lint.unknown_kind RUN lint @DATA@/tiny.tags --ignore empty-unit
   EXIT 2 STDERR "unknown finding kind \"empty-unit\"")
 tool_case(lint.no_html RUN lint @DATA@/tiny.tags --format html

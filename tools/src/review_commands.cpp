@@ -43,6 +43,7 @@ const OptionSpec kPlain{"--plain", "", true};
 const OptionSpec kContext{"--context", ""};
 const OptionSpec kAllRows{"--all-rows", "", true};
 const OptionSpec kPlaceholder{"--placeholder", "", false, true};
+const OptionSpec kAll{"--all", "", true};
 
 std::string value(const Arguments& args, const OptionSpec& option,
                   const std::string& otherwise) {
@@ -72,6 +73,9 @@ ReportOptions reportOptions(const Arguments& args, ReportFormat format) {
   options.quiet = only(kQuiet, ReportFormat::kText, "text");
   options.plain = only(kPlain, ReportFormat::kCsv, "csv");
   options.allRows = only(kAllRows, ReportFormat::kHtml, "html");
+  options.allFindings = only(kAll, ReportFormat::kText, "text");
+  if (options.allFindings && options.quiet)
+    throw UsageError("--all and --quiet ask for opposites: give one");
   if (only(kContext, ReportFormat::kHtml, "html")) {
     const std::string& text = args.values.at(kContext.name);
     std::size_t rows = 0;
@@ -344,13 +348,16 @@ Command lintCommand() {
       "lint",
       "point out what looks wrong in the tags of a list or archive",
       "usage: ruvo_tagtool lint INPUT [--format text|csv|json] [-o FILE]\n"
-      "                         [--ignore KIND,...] [--quiet] [--plain]\n"
+      "                         [--ignore KIND,...] [--quiet] [--all] "
+      "[--plain]\n"
       "                         [--placeholder TEXT]...\n"
       "                         [--input-format csv|tsv] [--encoding NAME]\n"
       "\n"
       "Reads INPUT, an archive or a list, and reports each finding, with the\n"
       "tag's index (and line, for a list), then a summary that counts each\n"
-      "kind. The kinds:\n"
+      "kind. Of a kind of more than 10 findings the text shows the first 5\n"
+      "and a line that counts the others (--all, csv and json show all).\n"
+      "The kinds:\n"
       "  empty-model-name, duplicate-model-name, duplicate-dcs-name,\n"
       "  not-utf8, stray-space (a space at either end), control-character,\n"
       "  empty-dcs-name, empty-units, unknown-dcs-name, unknown-units\n"
@@ -367,6 +374,7 @@ Command lintCommand() {
       "                         output, the default)\n"
       "  --ignore KIND,...      leave out findings of these kinds\n"
       "  -q, --quiet            text: the summary line alone\n"
+      "  --all                  text: every finding, none left out\n"
       "  --plain                csv: texts as they are, no byte-order mark\n"
       "  --placeholder TEXT     a text that names nothing (again for more)\n"
       "  --input-format csv|tsv read a list as CSV or tab-separated text\n"
@@ -374,7 +382,7 @@ Command lintCommand() {
       "  --sheet                read a list as 'ruvo_tagtool import' does\n"
       "  -h, --help             show this help\n",
       withListOptions(
-          {kFormat, kOutput, kIgnore, kQuiet, kPlain, kPlaceholder}),
+          {kFormat, kOutput, kIgnore, kQuiet, kAll, kPlain, kPlaceholder}),
       runLint,
       kUsageFailure};
 }

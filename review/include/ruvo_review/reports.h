@@ -30,12 +30,18 @@ struct ReportOptions {
   // CSV: every text as it is, with no byte-order mark and no formulas,
   // for scripts and pandas rather than a spreadsheet.
   bool plain = false;
-  std::size_t context = 3;  // HTML: unchanged rows shown around a change
-  bool allRows = false;     // HTML: every row, none folded away
+  std::size_t context = 3;   // HTML: unchanged rows shown around a change
+  bool allRows = false;      // HTML: every row, none folded away
+  bool allFindings = false;  // lint's text: every finding, none folded
 };
 
 // How many examples a note of one kind names before "and N more".
 constexpr std::size_t kNoteExamples = 3;
+
+// lint's text report shows a kind of more than kFindingsShownWhole
+// findings by its first kFindingExamples and a line that counts the rest.
+constexpr std::size_t kFindingsShownWhole = 10;
+constexpr std::size_t kFindingExamples = 5;
 
 // One line a tag for each change, then a summary line; notes on repeated
 // keys come first, one line for all of them.
@@ -56,7 +62,8 @@ void writeDiffJson(std::ostream& out, const DiffResult& diff,
                    const ruvo_lists::TagSource& before,
                    const ruvo_lists::TagSource& after);
 // NEW in its order with OLD's removed tags where they stood, each change
-// marked by colour and symbol and linked from a list at the top; of the
+// marked by colour and symbol and linked from a list at the top (a tag's
+// changes in other columns on a line under it); of the
 // unchanged tags only `options.context` around each change are shown (all
 // with `options.allRows`), the others folded into one line a run. No
 // scripts, and nothing fetched.
@@ -69,7 +76,9 @@ void writeDiff(std::ostream& out, ReportFormat format, const DiffResult& diff,
                ruvo_lists::TagSource& before, ruvo_lists::TagSource& after,
                const ReportOptions& options = {});
 
-// One line a finding, then a summary that counts each kind.
+// One line a finding, then a summary that counts each kind; of a kind of
+// many findings only the first few and a line that counts the others
+// (every one with `options.allFindings`).
 void writeLintText(std::ostream& out, const LintResult& lint,
                    const ruvo_lists::TagSource& source,
                    const ReportOptions& options = {});
