@@ -63,6 +63,8 @@ PyObject* decoded(const char* text) {
 // Rows as a list of (model_name, dcs_name, units) tuples.
 class RecordRows {
  public:
+  static constexpr const char* kCaller = "read_records";
+
   void reserve(int capacity, int kept) {
     py::list larger(capacity);
     for (int i = 0; i < kept; ++i) {
@@ -94,6 +96,8 @@ class RecordRows {
 // Rows as the columns of a (3, capacity) numpy array of objects.
 class ColumnRows {
  public:
+  static constexpr const char* kCaller = "read_frame";
+
   void reserve(int capacity, int kept) {
     py::array larger(py::dtype("O"), std::vector<py::ssize_t>{3, capacity});
     auto** to = static_cast<PyObject**>(larger.mutable_data());
@@ -185,7 +189,7 @@ PyObject* archiveErrorClass = nullptr;
 template <class Rows>
 py::tuple readFile(py::handle file, long long bytesLeft) {
   constexpr std::size_t kChunkSize = 1 << 20;  // as load reads
-  FileReadBuf buffer(file, kChunkSize, bytesLeft);
+  FileReadBuf buffer(file, kChunkSize, bytesLeft, Rows::kCaller);
   Rows rows;
   std::string error;
   std::uint64_t offset = 0;
