@@ -105,9 +105,10 @@ class ColumnRows {
     // so that every slot is ours to set.
     for (py::ssize_t i = 0; i < 3 * static_cast<py::ssize_t>(capacity); ++i)
       Py_CLEAR(to[i]);
-    for (int k = 0; k < 3; ++k) {
-      for (int i = 0; i < kept; ++i) {
-        to[k * capacity + i] = m_slots[k * m_capacity + i];
+    const py::ssize_t rows = capacity;
+    for (py::ssize_t k = 0; k < 3; ++k) {
+      for (py::ssize_t i = 0; i < kept; ++i) {
+        to[k * rows + i] = m_slots[k * m_capacity + i];
         m_slots[k * m_capacity + i] = nullptr;
       }
     }
