@@ -53,6 +53,9 @@ void readMarker(OvRTArchive& archive, const char* expected, const char* fault) {
   if (std::strcmp(text, expected) != 0) throw LayoutFault{fault, at};
 }
 
+// A tag's three texts, as read: model name, DCS name, units.
+using Texts = char[3][kTextBuffer];
+
 PyObject* decoded(const char* text) {
   PyObject* str = PyUnicode_DecodeUTF8(
       text, static_cast<Py_ssize_t>(std::strlen(text)), "surrogateescape");
@@ -74,16 +77,14 @@ class RecordRows {
     m_list = std::move(larger);
   }
 
-  void read(int row, OvRTArchive& archive, char* buffer) {
+  void put(int row, const Texts& texts) {
     PyObject* record = PyTuple_New(3);
     if (!record) throw py::error_already_set();
     // In the list at once, so that it is freed with it on a failure.
     PyList_SET_ITEM(m_list.ptr(), row, record);
-    for (int k = 0; k < 3; ++k) {
-      archive.ReadString(buffer, kTextBuffer);
+    for (int k = 0; k < 3; ++k)
       PyTuple_SET_ITEM(record, k,
-                       k < 2 ? decoded(buffer) : m_units.get(buffer));
-    }
+                       k < 2 ? decoded(texts[k]) : m_units.get(texts[k]));
   }
 
   py::object result() { return std::move(m_list); }
@@ -117,12 +118,10 @@ class ColumnRows {
     m_capacity = capacity;
   }
 
-  void read(int row, OvRTArchive& archive, char* buffer) {
-    for (int k = 0; k < 3; ++k) {
-      archive.ReadString(buffer, kTextBuffer);
+  void put(int row, const Texts& texts) {
+    for (int k = 0; k < 3; ++k)
       m_slots[k * m_capacity + row] =
-          k < 2 ? decoded(buffer) : m_units.get(buffer);
-    }
+          k < 2 ? decoded(texts[k]) : m_units.get(texts[k]);
   }
 
   py::object result() { return std::move(m_columns); }
@@ -159,14 +158,18 @@ void readRows(OvRTArchive& archive, Rows& rows) {
     capacity = kTrustedCount;
   }
   rows.reserve(capacity, 0);
-  char buffer[kTextBuffer];
+  // A tag's three texts are all read before any is measured: a text is
+  // measured (strlen) only once the stores that copied it have retired,
+  // rather than right after them, which stalls.
+  Texts texts;
   for (int row = 0; row < count; ++row) {
     if (row == capacity) {
       capacity = static_cast<int>(
           std::min<long long>(count, 1LL * row * kGrowthFactor));
       rows.reserve(capacity, row);
     }
-    rows.read(row, archive, buffer);
+    for (char* text : texts) archive.ReadString(text, kTextBuffer);
+    rows.put(row, texts);
   }
   readMarker(archive, "<EndTagArray>",
              "the end marker <EndTagArray> is missing");
