@@ -73,6 +73,8 @@ def medians(report):
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
     found = {}
     for entry in report["benchmarks"]:
+        if entry.get("error_occurred"):  # skipped by the case itself
+            continue
         single = entry.get("run_type") == "iteration"
         if not single and entry.get("aggregate_name") != "median":
             continue

@@ -7,8 +7,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "OvMathLA/detail/thread.h"
@@ -27,24 +25,38 @@ struct Block : OvMathLA::vector<int> {
   }
 };
 
-// The first of fresh blocks whose words lie as asked; the others are kept
-// alive meanwhile, so that the heap does not hand their memory out again.
-const Block& BlockWithWords(bool oneLine) {
-  static std::vector<Block>* made = new std::vector<Block>();
-  for (int tries = 0; tries < 256; ++tries) {
-    for (const Block& block : *made)
-      if (block.wordsShareALine() == oneLine) return block;
-    made->emplace_back(64);
+// A block with its words on one line and one with them on two, from fresh
+// blocks made until both are found (or 256 are made: a heap may always
+// place them alike, and that kind is then null). The others are kept alive,
+// so that the heap does not hand their memory out again. Made once, by
+// whichever thread comes first.
+struct Layouts {
+  std::vector<Block> made;
+  const Block* oneLine = nullptr;
+  const Block* twoLines = nullptr;
+  Layouts() {
+    made.reserve(256);  // never moved: the pointers below stay good
+    for (int tries = 0; tries < 256 && !(oneLine && twoLines); ++tries) {
+      const Block& block = made.emplace_back(64);
+      (block.wordsShareALine() ? oneLine : twoLines) = &block;
+    }
   }
-  std::fprintf(stderr, "no block with its words on %s\n",
-               oneLine ? "one line" : "two lines");
-  std::abort();
+};
+
+const Block* BlockWithWords(bool oneLine) {
+  static const Layouts* layouts = new Layouts();
+  return oneLine ? layouts->oneLine : layouts->twoLines;
 }
 
 void ShareBlock(benchmark::State& state, bool oneLine) {
-  const Block& root = BlockWithWords(oneLine);
+  const Block* root = BlockWithWords(oneLine);
+  if (!root) {
+    state.SkipWithError(oneLine ? "no block with its words on one line"
+                                : "no block with its words on two lines");
+    return;
+  }
   for (auto _ : state) {
-    Block copy(root);
+    Block copy(*root);
     benchmark::DoNotOptimize(copy);
   }
 }

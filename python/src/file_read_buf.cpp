@@ -9,10 +9,11 @@ namespace py = pybind11;
 namespace ruvo_python {
 
 FileReadBuf::FileReadBuf(py::handle file, std::size_t chunkSize,
-                         long long bytesLeft)
+                         long long bytesLeft, const char* caller)
     : m_read(PyObject_GetAttrString(file.ptr(), "read")),
       m_chunkSize(chunkSize),
-      m_bytesLeft(bytesLeft) {
+      m_bytesLeft(bytesLeft),
+      m_caller(caller) {
   if (!m_read) throw py::error_already_set();
 }
 
@@ -86,9 +87,9 @@ bool FileReadBuf::fetch() {
     size = PyBytes_GET_SIZE(got);
   } else if (got == Py_None) {
     Py_DECREF(got);
-    PyErr_SetString(PyExc_BlockingIOError,
-                    "load() cannot read a non-blocking file that has no data "
-                    "ready");
+    PyErr_Format(PyExc_BlockingIOError,
+                 "%s() cannot read a non-blocking file that has no data ready",
+                 m_caller);
     keepError();
     return false;
   } else if (PyObject_CheckBuffer(got) && !PyUnicode_Check(got)) {
@@ -114,9 +115,8 @@ bool FileReadBuf::fetch() {
     size = static_cast<Py_ssize_t>(m_copy.size());
   } else {
     PyErr_Format(PyExc_TypeError,
-                 "load() needs a file opened in binary mode; its read() gave "
-                 "%s",
-                 Py_TYPE(got)->tp_name);
+                 "%s() needs a file opened in binary mode; its read() gave %s",
+                 m_caller, Py_TYPE(got)->tp_name);
     Py_DECREF(got);
     keepError();
     return false;

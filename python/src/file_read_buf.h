@@ -25,9 +25,10 @@ namespace ruvo_python {
 class FileReadBuf : public std::streambuf {
  public:
   // `bytesLeft`: how many bytes the file holds from its position on, when
-  // known (a regular file), else -1.
+  // known (a regular file), else -1. `caller` names the reading function
+  // in messages ("load", "read_records", ...).
   FileReadBuf(pybind11::handle file, std::size_t chunkSize,
-              long long bytesLeft = -1);
+              long long bytesLeft = -1, const char* caller = "load");
   ~FileReadBuf() override;
   FileReadBuf(const FileReadBuf&) = delete;
   FileReadBuf& operator=(const FileReadBuf&) = delete;
@@ -53,6 +54,7 @@ class FileReadBuf : public std::streambuf {
   PyObject* m_read;
   std::size_t m_chunkSize;
   long long m_bytesLeft;
+  const char* m_caller;
   PyObject* m_chunk = nullptr;  // the bytes the chunk is in
   std::string m_copy;           // or their copy, for another buffer type
   char* m_next = nullptr;       // the chunk's bytes not yet handed out

@@ -54,6 +54,9 @@ void readMarker(OvRTArchive& archive, const char* expected, const char* fault) {
   if (std::strcmp(text, expected) != 0) throw LayoutFault{fault, at};
 }
 
+// A tag's three texts, as read: model name, DCS name, units.
+using Texts = char[3][kTextBuffer];
+
 PyObject* decoded(const char* text) {
   PyObject* str = PyUnicode_DecodeUTF8(
       text, static_cast<Py_ssize_t>(std::strlen(text)), "surrogateescape");
@@ -64,6 +67,8 @@ PyObject* decoded(const char* text) {
 // Rows as a list of (model_name, dcs_name, units) tuples.
 class RecordRows {
  public:
+  static constexpr const char* kCaller = "read_records";
+
   void reserve(int capacity, int kept) {
     py::list larger(capacity);
     for (int i = 0; i < kept; ++i) {
@@ -73,16 +78,14 @@ class RecordRows {
     m_list = std::move(larger);
   }
 
-  void read(int row, OvRTArchive& archive, char* buffer) {
+  void put(int row, const Texts& texts) {
     PyObject* record = PyTuple_New(3);
     if (!record) throw py::error_already_set();
     // In the list at once, so that it is freed with it on a failure.
     PyList_SET_ITEM(m_list.ptr(), row, record);
-    for (int k = 0; k < 3; ++k) {
-      archive.ReadString(buffer, kTextBuffer);
+    for (int k = 0; k < 3; ++k)
       PyTuple_SET_ITEM(record, k,
-                       k < 2 ? decoded(buffer) : m_units.get(buffer));
-    }
+                       k < 2 ? decoded(texts[k]) : m_units.get(texts[k]));
   }
 
   py::object result() { return std::move(m_list); }
@@ -95,6 +98,8 @@ class RecordRows {
 // Rows as the columns of a (3, capacity) numpy array of objects.
 class ColumnRows {
  public:
+  static constexpr const char* kCaller = "read_frame";
+
   void reserve(int capacity, int kept) {
     py::array larger(py::dtype("O"), std::vector<py::ssize_t>{3, capacity});
     auto** to = static_cast<PyObject**>(larger.mutable_data());
@@ -102,9 +107,10 @@ class ColumnRows {
     // so that every slot is ours to set.
     for (py::ssize_t i = 0; i < 3 * static_cast<py::ssize_t>(capacity); ++i)
       Py_CLEAR(to[i]);
-    for (int k = 0; k < 3; ++k) {
-      for (int i = 0; i < kept; ++i) {
-        to[k * capacity + i] = m_slots[k * m_capacity + i];
+    const py::ssize_t rows = capacity;
+    for (py::ssize_t k = 0; k < 3; ++k) {
+      for (py::ssize_t i = 0; i < kept; ++i) {
+        to[k * rows + i] = m_slots[k * m_capacity + i];
         m_slots[k * m_capacity + i] = nullptr;
       }
     }
@@ -113,12 +119,10 @@ class ColumnRows {
     m_capacity = capacity;
   }
 
-  void read(int row, OvRTArchive& archive, char* buffer) {
-    for (int k = 0; k < 3; ++k) {
-      archive.ReadString(buffer, kTextBuffer);
+  void put(int row, const Texts& texts) {
+    for (int k = 0; k < 3; ++k)
       m_slots[k * m_capacity + row] =
-          k < 2 ? decoded(buffer) : m_units.get(buffer);
-    }
+          k < 2 ? decoded(texts[k]) : m_units.get(texts[k]);
   }
 
   py::object result() { return std::move(m_columns); }
@@ -155,14 +159,18 @@ void readRows(OvRTArchive& archive, Rows& rows) {
     capacity = kTrustedCount;
   }
   rows.reserve(capacity, 0);
-  char buffer[kTextBuffer];
+  // A tag's three texts are all read before any is measured: a text is
+  // measured (strlen) only once the stores that copied it have retired,
+  // rather than right after them, which stalls.
+  Texts texts;
   for (int row = 0; row < count; ++row) {
     if (row == capacity) {
       capacity = static_cast<int>(
           std::min<long long>(count, 1LL * row * kGrowthFactor));
       rows.reserve(capacity, row);
     }
-    rows.read(row, archive, buffer);
+    for (char* text : texts) archive.ReadString(text, kTextBuffer);
+    rows.put(row, texts);
   }
   readMarker(archive, "<EndTagArray>",
              "the end marker <EndTagArray> is missing");
@@ -171,7 +179,7 @@ void readRows(OvRTArchive& archive, Rows& rows) {
 template <class Rows>
 py::tuple readFile(py::handle file, long long bytesLeft) {
   constexpr std::size_t kChunkSize = 1 << 20;  // as load reads
-  FileReadBuf buffer(file, kChunkSize, bytesLeft);
+  FileReadBuf buffer(file, kChunkSize, bytesLeft, Rows::kCaller);
   Rows rows;
   std::string error;
   std::uint64_t offset = 0;

@@ -174,6 +174,21 @@ def test_wrong_sources_raise_type_error(reader, source, message):
         reader(source)
 
 
+@pytest.mark.parametrize("give, error, message", [
+    (lambda b: b.decode(), TypeError, "needs a file opened in binary mode; "
+     "its read\\(\\) gave str"),
+    (lambda b: None, BlockingIOError, "cannot read a non-blocking file"),
+])
+def test_a_read_that_gives_no_bytes_is_refused_naming_the_reader(
+        reader, give, error, message):
+    class Giving:
+        def read(self, size=-1):
+            return give(b"RVTA")
+
+    with pytest.raises(error, match=f"^{reader.__name__}\\(\\) {message}"):
+        reader(Giving())
+
+
 def test_a_missing_file(reader, tmp_path):
     with pytest.raises(FileNotFoundError):
         reader(tmp_path / "missing.tags")
