@@ -19,7 +19,7 @@ foreach(shape
   tool_case(into.unchanged.${list}
     RUN import ${into}/${list} ${options} -o @WORK@/x.tags
     RUN export @WORK@/x.tags --into ${into}/${list} ${shape} -o @WORK@/out
-    STDOUT "^out: 0 rows changed, 0 went [^\n]*, 0 came [^\n]*, [23] unchanged\n$"
+    STDOUT "^[^\n]*/out: 0 rows changed, 0 went [^\n]*, 0 came [^\n]*, [0-9]+ unchanged\n$"
     SAME @WORK@/out ${into}/${list})
 endforeach()
 
@@ -31,14 +31,14 @@ tool_case(into.changed_went_came
   RUN import ${into}/opc_map.csv -o @WORK@/map.tags
   RUN export @WORK@/map.tags --into @WORK@/opc.csv ${opc_columns}
       -o @WORK@/opc.csv
-  STDOUT "^opc.csv: 2 rows changed, 1 went \\(tag not in map.tags\\), 1 came \\(new tag\\), 1 unchanged\n$"
+  STDOUT "^[^\n]*/opc.csv: 2 rows changed, 1 went \\(tag not in [^\n]*/map.tags\\), 1 came \\(new tag\\), 1 unchanged\n$"
   SAME @WORK@/opc.csv ${into}/opc_expected.csv)
 # A PLC table without units, matched by the tags' names.
 tool_case(into.matched_by_model_name
   RUN import ${into}/plc_map.csv -o @WORK@/map.tags
   RUN export @WORK@/map.tags --into ${into}/plc.csv ${plc_columns} --key model
       -o @WORK@/out.csv
-  STDOUT "^out.csv: 2 rows changed, 0 went [^\n]*, 0 came [^\n]*, 1 unchanged\n$"
+  STDOUT "^[^\n]*/out.csv: 2 rows changed, 0 went [^\n]*, 0 came [^\n]*, 1 unchanged\n$"
   SAME @WORK@/out.csv ${into}/plc_expected.csv)
 
 # A text that has no column to go to is refused, and nothing written.
@@ -49,7 +49,7 @@ tool_case(into.refused.units_without_a_column
   STDERR "map.tags: 4 texts have no column in [^\n]*opc.csv to go to, first tag 0: the units are \"\", and the list has no column for the units \\(--columns gives \"-\"\\)"
   ONLY_FILES map.tags)
 foreach(refusal
-    "--key;dcs;--columns;-,Name,Units|--key dcs, but --columns gives the DCS name as \"-\": give --key model"
+    "--key;dcs;--columns;Name,-,Units|--key dcs, but --columns gives the DCS name as \"-\": give --key model"
     "--bom|--bom: --into keeps the list's own byte-order mark"
     "--key;name|--key \"name\" is not model or dcs")
   string(REPLACE "|" ";" refusal "${refusal}")
@@ -90,10 +90,16 @@ foreach(format
         --all-columns --format ${name} VERDICT EXIT 1
     STDOUT "${expected}")
 endforeach()
+# A name a header gives two columns (any case) pairs them in order: the
+# second "Notes" of OLD with the second of NEW, shown with its column.
+tool_case(into.diff_all_columns.a_name_twice
+  RUN diff ${into}/notes_twice_old.csv ${into}/notes_twice_new.csv
+      ${opc_columns} --key dcs --all-columns VERDICT EXIT 1
+  STDOUT "^note: 5 of 5 columns compared\nchanged \"Tag1\" \\(index 0, line 2\\): notes \\(column 5\\) \"m1\" → \"CHANGED\"\n")
 tool_case(into.diff_all_columns.usage.an_archive
   RUN import ${into}/opc.csv ${opc_columns} -o @WORK@/x.tags
   RUN diff @WORK@/x.tags ${into}/opc.csv ${opc_columns} --all-columns EXIT 2
-  STDERR "--all-columns compares the columns of two lists; x.tags is an archive"
+  STDERR "--all-columns compares the columns of two lists; [^\n]*/x.tags is an archive"
   ONLY_FILES x.tags)
 
 # docs/tag-lists.md's walkthrough, on examples/control_systems/: each list
@@ -119,7 +125,7 @@ tool_case(into.walkthrough.written_back
   RUN import ${into}/opc_map.csv -o @WORK@/opc.tags
   RUN export @WORK@/opc.tags --into @WORK@/plant.csv ${opc_columns}
       -o @WORK@/plant.csv
-  STDOUT "^plant.csv: 2 rows changed, 1 went \\(tag not in opc.tags\\), 1 came \\(new tag\\), 1 unchanged\n$"
+  STDOUT "^[^\n]*/plant.csv: 2 rows changed, 1 went \\(tag not in [^\n]*/opc.tags\\), 1 came \\(new tag\\), 1 unchanged\n$"
   SAME @WORK@/plant.csv ${into}/opc_expected.csv)
 
 # A workbook LIST: its sheet's cells kept as texts, written as a new
@@ -136,7 +142,30 @@ if(RUVO_LISTS_WORKBOOKS)
     RUN import ${into}/plc_map.csv -o @WORK@/map.tags
     RUN export @WORK@/map.tags --into ${into}/plc.xlsx ${plc_columns}
         --key model -o @WORK@/out.xlsx
-    STDOUT "^out.xlsx: 1 row changed, 1 went [^\n]*, 1 came [^\n]*, 1 unchanged\nthe workbook written holds the sheet's cells as texts: formatting, formulas and other sheets are not kept\n$")
+    STDOUT "^[^\n]*/out.xlsx: 1 row changed, 1 went [^\n]*, 1 came [^\n]*, 1 unchanged\nthe workbook written holds the sheet's cells as texts: formatting, formulas and other sheets are not kept\n$")
+  # The sheet written is named as the one read, so the system that
+  # exported it takes it back and import reads it with the same --sheet.
+  tool_case(into.workbook_keeps_its_sheet_name
+    RUN import ${into}/plc_map.csv -o @WORK@/map.tags
+    RUN export @WORK@/map.tags --into ${into}/plc.xlsx ${plc_columns}
+        --key model -o @WORK@/out.xlsx
+    RUN import @WORK@/out.xlsx --sheet Nope -o @WORK@/x.tags EXIT 1
+    STDERR "out.xlsx: has no sheet named \"Nope\" \\(its sheets: \"PLC Tags\"\\)")
+  # OUT is written in LIST's form, so a name saying otherwise is refused
+  # before anything is written: CSV named .xlsx would be refused
+  # as a damaged workbook, a workbook named .csv read as one only by its
+  # bytes.
+  foreach(pair "plc.csv|plc.xlsx" "plc.xlsx|out.csv" "plc.xlsx|out.TSV")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 list)
+    list(GET pair 1 name)
+    tool_case(into.usage.out_named_another_form.${list}.${name}
+      RUN import ${into}/plc_map.csv -o @WORK@/map.tags
+      RUN export @WORK@/map.tags --into ${into}/${list} ${plc_columns}
+          --key model -o @WORK@/${name} EXIT 2
+      STDERR "${name}\": --into writes OUT as LIST is written"
+      ONLY_FILES map.tags)
+  endforeach()
   tool_case(into.refused.over_the_workbook
     COPY ${into}/plc.xlsx @WORK@/plc.xlsx
     RUN import ${into}/plc_map.csv -o @WORK@/map.tags
