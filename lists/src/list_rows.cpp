@@ -415,10 +415,15 @@ void ListRowsWriter::finish(std::ostream& out) {
     const std::size_t line = lineOf(bad, [this](std::size_t k) {
       return static_cast<unsigned char>(m_out[k]);
     });
+    // The character itself: its UTF-8 sequence, as long as its lead says.
+    const unsigned char lead = static_cast<unsigned char>(m_out[bad]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
     throw DataError(m_rows.name(), ListPlace{ListPlace::kLine, line, 0},
-                    std::string("a text written anew holds a character that ") +
+                    "a text written anew there holds \"" +
+                        m_out.substr(bad, length) + "\", which " +
                         encodingName(form.encoding) +
-                        ", the list's encoding, cannot hold");
+                        ", the list's encoding, cannot hold; nothing was "
+                        "written");
   }
   if (form.utf16Be)
     for (std::size_t i = start; i + 1 < encoded.size(); i += 2)

@@ -48,6 +48,14 @@ tool_case(into.refused.units_without_a_column
       --columns "Address,Tag Name,-" -o @WORK@/out.csv EXIT 1
   STDERR "map.tags: 4 texts have no column in [^\n]*opc.csv to go to, first tag 0: the units are \"\", and the list has no column for the units \\(--columns gives \"-\"\\)"
   ONLY_FILES map.tags)
+# A new text the list's own encoding cannot hold is named, and nothing
+# written: OUT keeps LIST's encoding, whatever the archive holds.
+tool_case(into.refused.a_text_the_encoding_cannot_hold
+  RUN import ${into}/cp1252_map.csv -o @WORK@/map.tags
+  RUN export @WORK@/map.tags --into ${into}/cp1252.csv --encoding cp1252
+      --columns Beschreibung,Tag,Einheit -o @WORK@/out.csv EXIT 1
+  STDERR "cp1252.csv: line 4: a text written anew there holds \"Ω\", which Windows-1252, the list's encoding, cannot hold; nothing was written\n$"
+  ONLY_FILES map.tags)
 foreach(refusal
     "--key;dcs;--columns;Name,-,Units|--key dcs, but --columns gives the DCS name as \"-\": give --key model"
     "--bom|--bom: --into keeps the list's own byte-order mark"
