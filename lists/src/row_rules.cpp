@@ -345,6 +345,12 @@ bool RowRules::row(const std::vector<Field>& cells, std::size_t line,
   }
   if (isBlankRow(cells, m_source.spacesBlank)) return false;
   if (!isTag(cells, line, tag)) return false;
+  if (!m_options.header && !m_source.dump) {
+    for (std::size_t i = m_filled; i < cells.size(); ++i)
+      if (!isEmpty(cells[i])) m_filled = i + 1;
+    for (std::size_t column : m_columns)
+      if (column != kNoColumn) m_filled = std::max(m_filled, column + 1);
+  }
   for (std::size_t column : m_columns)
     if (column != kNoColumn && column < cells.size() && cells[column].stray) {
       if (m_strayLines.size() < kStrayLinesShown)

@@ -88,14 +88,21 @@ ColumnsCompared counted(const Columns* before, const Columns* after, bool all) {
   return result;
 }
 
+// A list's columns: its header's, or without one as many unnamed ones
+// ("column N") as its rows fill.
+std::vector<std::string> columnNamesOf(const ruvo_lists::TagSource& source) {
+  if (!source.header.empty()) return source.header;
+  return std::vector<std::string>(source.width);
+}
+
 }  // namespace
 
 void countColumns(DiffResult& diff, const ruvo_lists::TagSource& before,
                   const ruvo_lists::TagSource& after) {
-  const Columns old = columnsOf(before.header, before.tagColumns);
-  const Columns now = columnsOf(after.header, after.tagColumns);
-  const bool oldNamed = before.list && !before.header.empty();
-  const bool newNamed = after.list && !after.header.empty();
+  const Columns old = columnsOf(columnNamesOf(before), before.tagColumns);
+  const Columns now = columnsOf(columnNamesOf(after), after.tagColumns);
+  const bool oldNamed = before.list && !old.byName.empty();
+  const bool newNamed = after.list && !now.byName.empty();
   if (!oldNamed && !newNamed) return;
   ColumnsCompared columns =
       counted(oldNamed ? &old : nullptr, newNamed ? &now : nullptr, false);

@@ -82,6 +82,14 @@ tool_case(into.refused.the_archive_as_output
 tool_case(into.diff_says_which_columns
   RUN diff ${into}/opc.csv ${into}/opc_edited.csv ${opc_columns} --key dcs
   STDOUT "^note: 3 of 17 columns compared; 14 not \\(--all-columns compares every column both headers name\\)\n[^\n]*: the same 4 tags\n$")
+# Without a header, too: the columns the tag rows fill are counted.
+tool_case(into.diff_says_which_columns.no_header
+  RUN diff ${into}/hmi.csv ${into}/hmi_edited.csv ${hmi_options}
+  STDOUT "^note: 2 of 5 columns compared; 3 not \\(--all-columns [^\n]*\n[^\n]*: the same 3 tags\n$")
+tool_case(into.diff_all_columns.no_header
+  RUN diff ${into}/hmi.csv ${into}/hmi_edited.csv ${hmi_options} --all-columns
+      VERDICT EXIT 1
+  STDOUT "^note: 5 of 5 columns compared\nchanged \"AMD.Motor.Drehzahl\" [^\n]*: column 5 \"Ist-Drehzahl\" → \"Drehzahl, gemessen\"\n")
 tool_case(into.diff_all_columns.text
   RUN diff ${into}/opc.csv ${into}/opc_edited.csv ${opc_columns} --key dcs
       --all-columns VERDICT EXIT 1
