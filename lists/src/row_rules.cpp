@@ -256,7 +256,13 @@ std::string RowRules::faultText(const RecordFault& fault,
                 "\"\")"
           : "text follows the closing quote of " + column +
                 " (a quote inside a quoted field is written \"\")";
-  if (!m_columnsKnown && m_options.header)
+  // A quote never closed takes the rest of the list into its field, so
+  // no count of rows to skip steps over it.
+  if (!m_columnsKnown && fault.kind == RecordFault::kUnclosedQuote)
+    text +=
+        "; its field runs to the end of the list, so --skip-rows cannot step "
+        "over it: close the quote";
+  else if (!m_columnsKnown && m_options.header)
     text += "; if this " +
             std::string(m_source.unit == ListPlace::kRow ? "row" : "line") +
             " comes before the header, give --skip-rows " +
