@@ -351,6 +351,7 @@ bool RowRules::row(const std::vector<Field>& cells, std::size_t line,
   }
   if (isBlankRow(cells, m_source.spacesBlank)) return false;
   if (!isTag(cells, line, tag)) return false;
+  m_tagRead = true;
   if (!m_options.header && !m_source.dump) {
     for (std::size_t i = m_filled; i < cells.size(); ++i)
       if (!isEmpty(cells[i])) m_filled = i + 1;
@@ -453,7 +454,12 @@ bool RowRules::isTag(const std::vector<Field>& cells, std::size_t line,
                       "has " + std::to_string(cells.size()) +
                           (cells.size() == 1 ? " column; " : " columns; ") +
                           "no cell for " + kTextNames[k] +
-                          separatorHint(cells));
+                          separatorHint(cells) +
+                          (m_options.header || m_tagRead
+                               ? ""
+                               : "; if the list's rows begin below comment "
+                                 "or title lines, give --skip-rows with the "
+                                 "number of lines above them"));
     }
     const Field& cell = cells[column];
     if (m_source.mayHoldNul && std::memchr(cell.text, '\0', cell.size))

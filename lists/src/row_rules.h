@@ -122,6 +122,7 @@ class RowRules {
   std::array<std::size_t, 3> m_columns = {0, 1, 2};
   std::size_t m_width = 3;            // cells past it must be empty
   std::size_t m_filled = 0;           // see filledWidth()
+  bool m_tagRead = false;             // a row has been read as a tag
   std::vector<std::string> m_header;  // the header's cells, if it has one
   // A refused header, held while the rows that follow are searched for
   // one: its problem, line and index.

@@ -136,6 +136,12 @@ foreach(step
     RUN dump @WORK@/x.tags
     STDOUT "${expected}")
 endforeach()
+# Without --skip-rows, the comment lines are refused with what to give.
+tool_case(into.walkthrough.hmi_comment_lines
+  RUN import ${shapes}/hmi.csv --no-header --delimiter tab --columns 1,3,-
+      -o @WORK@/x.tags EXIT 1
+  STDERR "hmi.csv: line 1: has 1 column; no cell for the DCS name; if the list's rows begin below comment or title lines, give --skip-rows with the number of lines above them\n$"
+  ONLY_FILES)
 tool_case(into.walkthrough.written_back
   COPY ${shapes}/opc.csv @WORK@/plant.csv
   RUN import ${into}/opc_map.csv -o @WORK@/opc.tags
