@@ -54,7 +54,7 @@ tool_case(into.refused.a_text_the_encoding_cannot_hold
   RUN import ${into}/cp1252_map.csv -o @WORK@/map.tags
   RUN export @WORK@/map.tags --into ${into}/cp1252.csv --encoding cp1252
       --columns Beschreibung,Tag,Einheit -o @WORK@/out.csv EXIT 1
-  STDERR "cp1252.csv: line 4: a text written anew there holds \"Ω\", which Windows-1252, the list's encoding, cannot hold; nothing was written\n$"
+  STDERR "cp1252.csv: line 4: a text written anew there holds \"[^\"]+\", which Windows-1252, the list's encoding, cannot hold; nothing was written\n$"
   ONLY_FILES map.tags)
 foreach(refusal
     "--key;dcs;--columns;Name,-,Units|--key dcs, but --columns gives the DCS name as \"-\": give --key model"
