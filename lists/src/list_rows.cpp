@@ -61,41 +61,41 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
   if (kind != WorkbookKind::kNone) {
     list.m_form.workbook = true;
     list.m_form.quoting = false;
-    list.m_form.sheet = options.sheet;
     RowSource source;
     source.unit = ListPlace::kRow;
     source.spacesBlank = false;
     source.shortRowsPadded = true;
     RowRules rules(name, options, source);
     std::size_t index = 0;
-    readWorkbook(name, bytes, kind, options.sheet, [&](SheetRow& sheetRow) {
-      fields.clear();
-      Row row{};
-      row.begin = offset32(list.m_text.size());
-      row.firstCell = offset32(list.m_ends.size());
-      row.line = offset32(sheetRow.number);
-      std::vector<std::size_t> begins;
-      for (const std::string& cell : sheetRow.cells) {
-        refuseLarge(name, list.m_text.size() + cell.size() + 1);
-        begins.push_back(list.m_text.size());
-        list.m_text += cell;
-        list.m_ends.push_back(offset32(list.m_text.size()));
-        list.m_text += '\0';
-      }
-      // The texts moved as they were appended; the fields follow them.
-      for (std::size_t i = 0; i < sheetRow.cells.size(); ++i)
-        fields.push_back(Field{list.m_text.data() + begins[i],
-                               sheetRow.cells[i].size(), false,
-                               sheetRow.cells[i].size(), false});
-      row.end = row.next = offset32(list.m_text.size());
-      row.cellCount = offset32(sheetRow.cells.size());
-      const std::size_t number = sheetRow.number;
-      index = number > 0 ? number - 1 : 0;
-      row.kind = rules.row(fields, number, index, tag)
-                     ? RowKind::kTag
-                     : kindOf(rules, index, fields, false);
-      list.m_rows.push_back(row);
-    });
+    list.m_form.sheet =
+        readWorkbook(name, bytes, kind, options.sheet, [&](SheetRow& sheetRow) {
+          fields.clear();
+          Row row{};
+          row.begin = offset32(list.m_text.size());
+          row.firstCell = offset32(list.m_ends.size());
+          row.line = offset32(sheetRow.number);
+          std::vector<std::size_t> begins;
+          for (const std::string& cell : sheetRow.cells) {
+            refuseLarge(name, list.m_text.size() + cell.size() + 1);
+            begins.push_back(list.m_text.size());
+            list.m_text += cell;
+            list.m_ends.push_back(offset32(list.m_text.size()));
+            list.m_text += '\0';
+          }
+          // The texts moved as they were appended; the fields follow them.
+          for (std::size_t i = 0; i < sheetRow.cells.size(); ++i)
+            fields.push_back(Field{list.m_text.data() + begins[i],
+                                   sheetRow.cells[i].size(), false,
+                                   sheetRow.cells[i].size(), false});
+          row.end = row.next = offset32(list.m_text.size());
+          row.cellCount = offset32(sheetRow.cells.size());
+          const std::size_t number = sheetRow.number;
+          index = number > 0 ? number - 1 : 0;
+          row.kind = rules.row(fields, number, index, tag)
+                         ? RowKind::kTag
+                         : kindOf(rules, index, fields, false);
+          list.m_rows.push_back(row);
+        });
     rules.end();
     list.m_tagColumns = rules.columns();
     if (const std::size_t header = rules.headerIndex(); header != kNoColumn)
@@ -415,10 +415,15 @@ void ListRowsWriter::finish(std::ostream& out) {
     const std::size_t line = lineOf(bad, [this](std::size_t k) {
       return static_cast<unsigned char>(m_out[k]);
     });
+    // The character itself: its UTF-8 sequence, as long as its lead says.
+    const unsigned char lead = static_cast<unsigned char>(m_out[bad]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
     throw DataError(m_rows.name(), ListPlace{ListPlace::kLine, line, 0},
-                    std::string("a text written anew holds a character that ") +
+                    "a text written anew there holds \"" +
+                        m_out.substr(bad, length) + "\", which " +
                         encodingName(form.encoding) +
-                        ", the list's encoding, cannot hold");
+                        ", the list's encoding, cannot hold; nothing was "
+                        "written");
   }
   if (form.utf16Be)
     for (std::size_t i = start; i + 1 < encoded.size(); i += 2)

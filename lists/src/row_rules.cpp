@@ -256,7 +256,13 @@ std::string RowRules::faultText(const RecordFault& fault,
                 "\"\")"
           : "text follows the closing quote of " + column +
                 " (a quote inside a quoted field is written \"\")";
-  if (!m_columnsKnown && m_options.header)
+  // A quote never closed takes the rest of the list into its field, so
+  // no count of rows to skip steps over it.
+  if (!m_columnsKnown && fault.kind == RecordFault::kUnclosedQuote)
+    text +=
+        "; its field runs to the end of the list, so --skip-rows cannot step "
+        "over it: close the quote";
+  else if (!m_columnsKnown && m_options.header)
     text += "; if this " +
             std::string(m_source.unit == ListPlace::kRow ? "row" : "line") +
             " comes before the header, give --skip-rows " +
@@ -345,6 +351,13 @@ bool RowRules::row(const std::vector<Field>& cells, std::size_t line,
   }
   if (isBlankRow(cells, m_source.spacesBlank)) return false;
   if (!isTag(cells, line, tag)) return false;
+  m_tagRead = true;
+  if (!m_options.header && !m_source.dump) {
+    for (std::size_t i = m_filled; i < cells.size(); ++i)
+      if (!isEmpty(cells[i])) m_filled = i + 1;
+    for (std::size_t column : m_columns)
+      if (column != kNoColumn) m_filled = std::max(m_filled, column + 1);
+  }
   for (std::size_t column : m_columns)
     if (column != kNoColumn && column < cells.size() && cells[column].stray) {
       if (m_strayLines.size() < kStrayLinesShown)
@@ -441,7 +454,12 @@ bool RowRules::isTag(const std::vector<Field>& cells, std::size_t line,
                       "has " + std::to_string(cells.size()) +
                           (cells.size() == 1 ? " column; " : " columns; ") +
                           "no cell for " + kTextNames[k] +
-                          separatorHint(cells));
+                          separatorHint(cells) +
+                          (m_options.header || m_tagRead
+                               ? ""
+                               : "; if the list's rows begin below comment "
+                                 "or title lines, give --skip-rows with the "
+                                 "number of lines above them"));
     }
     const Field& cell = cells[column];
     if (m_source.mayHoldNul && std::memchr(cell.text, '\0', cell.size))

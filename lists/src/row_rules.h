@@ -100,6 +100,9 @@ class RowRules {
   const std::vector<std::string>& header() const { return m_header; }
   // The header's index (as `row` counts) or kNoColumn without one.
   std::size_t headerIndex() const { return m_headerIndex; }
+  // Without a header, the columns up to the last one a tag row fills or
+  // --columns names; 0 with a header.
+  std::size_t filledWidth() const { return m_filled; }
 
  private:
   ListPlace place(std::size_t line, std::size_t column = 0) const {
@@ -118,6 +121,8 @@ class RowRules {
   bool m_columnsKnown = false;
   std::array<std::size_t, 3> m_columns = {0, 1, 2};
   std::size_t m_width = 3;            // cells past it must be empty
+  std::size_t m_filled = 0;           // see filledWidth()
+  bool m_tagRead = false;             // a row has been read as a tag
   std::vector<std::string> m_header;  // the header's cells, if it has one
   // A refused header, held while the rows that follow are searched for
   // one: its problem, line and index.

@@ -214,6 +214,7 @@ TagList readWorkbookList(const std::string& name, std::string&& bytes,
   texts.build(held.data(), list.tags);
   list.header = rules.header();
   list.tagColumns = rules.columns();
+  list.width = rules.filledWidth();
   return list;
 }
 
@@ -379,6 +380,7 @@ TagList readTagList(const std::string& name, std::string&& bytes,
   texts.build(text.data(), list.tags);
   list.header = rules.header();
   list.tagColumns = rules.columns();
+  list.width = rules.filledWidth();
   return list;
 }
 

@@ -26,6 +26,7 @@ TagSource readTagSource(const std::string& path, const ListReading& reading) {
   source.lines = std::move(list.lines);
   source.header = std::move(list.header);
   source.tagColumns = list.tagColumns;
+  source.width = list.width;
   return source;
 }
 

@@ -72,12 +72,14 @@ class TableCells : public XmlHandler {
 
   const std::vector<std::string>& names() const { return m_names; }
   bool found() const { return m_inTable; }
+  const std::string& chosen() const { return m_chosen; }
 
  private:
   void startTable(const char* name) {
     const std::string shown = name ? name : "";
     if (m_sheet.empty() || shown == m_sheet) {
       m_inTable = true;
+      m_chosen = shown;
     } else if (m_names.size() < kMaxSheets) {
       m_names.push_back(shown);
     }
@@ -224,6 +226,7 @@ class TableCells : public XmlHandler {
   const std::string& m_sheet;
   RowAssembler& m_rows;
   std::vector<std::string> m_names;
+  std::string m_chosen;  // the name of the table read
   std::vector<std::string> m_cells;
   std::string m_text, m_valueText;
   std::uint64_t m_rowRepeat = 1, m_cellRepeat = 1;
@@ -235,8 +238,8 @@ class TableCells : public XmlHandler {
 
 }  // namespace
 
-void readOds(const std::string& bytes, const std::string& sheet,
-             const std::function<void(SheetRow&)>& onRow) {
+std::string readOds(const std::string& bytes, const std::string& sheet,
+                    const std::function<void(SheetRow&)>& onRow) {
   const ZipEntries zip(bytes);
   RowAssembler rows(onRow, bytes.size());
   TableCells cells(sheet, rows);
@@ -246,6 +249,7 @@ void readOds(const std::string& bytes, const std::string& sheet,
     noSuchSheet(sheet, cells.names());
   }
   rows.finish();
+  return cells.chosen();
 }
 
 }  // namespace workbook

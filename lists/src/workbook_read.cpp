@@ -39,9 +39,9 @@ std::uint64_t countAttribute(const char* value, std::uint64_t fallback,
 
 bool workbooksSupported() { return true; }
 
-void readWorkbook(const std::string& name, const std::string& bytes,
-                  WorkbookKind kind, const std::string& sheet,
-                  const std::function<void(SheetRow& row)>& onRow) {
+std::string readWorkbook(const std::string& name, const std::string& bytes,
+                         WorkbookKind kind, const std::string& sheet,
+                         const std::function<void(SheetRow& row)>& onRow) {
   if (kind == WorkbookKind::kNone) kind = workbookKindOf(bytes);
   try {
     switch (kind) {

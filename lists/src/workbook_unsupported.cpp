@@ -9,9 +9,9 @@ namespace ruvo_lists {
 
 bool workbooksSupported() { return false; }
 
-void readWorkbook(const std::string& name, const std::string&,
-                  WorkbookKind kind, const std::string&,
-                  const std::function<void(SheetRow&)>&) {
+std::string readWorkbook(const std::string& name, const std::string&,
+                         WorkbookKind kind, const std::string&,
+                         const std::function<void(SheetRow&)>&) {
   throw DataError(name,
                   std::string("is ") + workbookKindName(kind) +
                       "; this build reads CSV only: save it as CSV UTF-8");

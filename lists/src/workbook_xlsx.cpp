@@ -395,8 +395,8 @@ class SheetCells : public XmlHandler {
 
 }  // namespace
 
-void readXlsx(const std::string& bytes, const std::string& sheet,
-              const std::function<void(SheetRow&)>& onRow) {
+std::string readXlsx(const std::string& bytes, const std::string& sheet,
+                     const std::function<void(SheetRow&)>& onRow) {
   const ZipEntries zip(bytes);
   std::string workbookEntry =
       relationshipsOf(zip, "").byType("/officeDocument");
@@ -430,6 +430,7 @@ void readXlsx(const std::string& bytes, const std::string& sheet,
   SheetCells cells(strings, rows);
   parseEntry(zip, sheetEntry, cells);
   rows.finish();
+  return sheets.names[chosen];
 }
 
 }  // namespace workbook

@@ -26,20 +26,29 @@ std::string lowercase(std::string text) {
   return text;
 }
 
-// A list's columns by the name they are matched by (trimmed, lower case),
-// each with the name shown and its index; which of them hold tag texts.
+// What a column is matched by: its name (trimmed, lower case), and which
+// column of that name it is, from 0, for a name a header repeats.
+using ColumnKey = std::pair<std::string, std::size_t>;
+
+// A list's columns by the key they are matched by, each with the name
+// shown and its index; which of them hold tag texts.
 struct Columns {
-  std::map<std::string, std::pair<std::string, std::size_t>> byName;
-  std::vector<std::string> tagNames;
+  std::map<ColumnKey, std::pair<std::string, std::size_t>> byName;
+  std::vector<ColumnKey> tagNames;
 };
 
 Columns columnsOf(const std::vector<std::string>& names,
                   const std::array<std::size_t, 3>& tagColumns) {
   Columns columns;
+  std::map<std::string, std::size_t> seen;
   for (std::size_t c = 0; c < names.size(); ++c) {
     std::string shown = trimmed(names[c]);
     if (shown.empty()) shown = "column " + std::to_string(c + 1);
-    columns.byName.emplace(lowercase(shown), std::make_pair(shown, c));
+    const std::size_t before = seen[lowercase(shown)]++;
+    ColumnKey key(lowercase(shown), before);
+    // The later columns of a repeated name are told apart by their place.
+    if (before > 0) shown += " (column " + std::to_string(c + 1) + ")";
+    columns.byName.emplace(std::move(key), std::make_pair(shown, c));
   }
   for (std::size_t column : tagColumns)
     for (const auto& entry : columns.byName)
@@ -52,8 +61,8 @@ Columns columnsOf(const std::vector<std::string>& names,
 ColumnsCompared counted(const Columns* before, const Columns* after, bool all) {
   ColumnsCompared result;
   result.all = all;
-  std::map<std::string, int> seen;  // 1 before, 2 after, 3 both
-  std::vector<std::string> tagNames;
+  std::map<ColumnKey, int> seen;  // 1 before, 2 after, 3 both
+  std::vector<ColumnKey> tagNames;
   for (const Columns* side : {before, after}) {
     if (!side) continue;
     const int bit = side == before ? 1 : 2;
@@ -79,14 +88,21 @@ ColumnsCompared counted(const Columns* before, const Columns* after, bool all) {
   return result;
 }
 
+// A list's columns: its header's, or without one as many unnamed ones
+// ("column N") as its rows fill.
+std::vector<std::string> columnNamesOf(const ruvo_lists::TagSource& source) {
+  if (!source.header.empty()) return source.header;
+  return std::vector<std::string>(source.width);
+}
+
 }  // namespace
 
 void countColumns(DiffResult& diff, const ruvo_lists::TagSource& before,
                   const ruvo_lists::TagSource& after) {
-  const Columns old = columnsOf(before.header, before.tagColumns);
-  const Columns now = columnsOf(after.header, after.tagColumns);
-  const bool oldNamed = before.list && !before.header.empty();
-  const bool newNamed = after.list && !after.header.empty();
+  const Columns old = columnsOf(columnNamesOf(before), before.tagColumns);
+  const Columns now = columnsOf(columnNamesOf(after), after.tagColumns);
+  const bool oldNamed = before.list && !old.byName.empty();
+  const bool newNamed = after.list && !now.byName.empty();
   if (!oldNamed && !newNamed) return;
   ColumnsCompared columns =
       counted(oldNamed ? &old : nullptr, newNamed ? &now : nullptr, false);
@@ -113,6 +129,10 @@ void compareAllColumns(DiffResult& diff, const ListRows& before,
   }
   std::sort(shared.begin(), shared.end(),
             [](const auto& a, const auto& b) { return a.second < b.second; });
+  // A repeated name's later columns are told apart by their place.
+  std::vector<bool> repeated(after.columnNames().size(), false);
+  for (const auto& entry : now.byName)
+    repeated[entry.second.second] = entry.first.second > 0;
   for (const auto& pair : shared) {
     std::string scratch;
     std::string name;
@@ -120,6 +140,8 @@ void compareAllColumns(DiffResult& diff, const ListRows& before,
       name = trimmed(
           std::string(after.text(*after.headerRow(), pair.second, scratch)));
     if (name.empty()) name = "column " + std::to_string(pair.second + 1);
+    if (repeated[pair.second])
+      name += " (column " + std::to_string(pair.second + 1) + ")";
     names.push_back(name);
   }
   diff.columns = counted(&old, &now, true);

@@ -184,12 +184,18 @@ TEST(TextLists, AFieldWithoutAColumnTakesTheTagsDefault) {
 }
 
 // A fault in a row above a header not yet found names the column by its
-// place, not as a tag's field, and says how to step over the row.
-TEST(TextLists, AFaultAboveTheHeaderSaysHowToSkipIt) {
-  EXPECT_EQ(refusal("remark,\"unclosed\nModel name,DCS name,Units\n", csv()),
-            "list.csv: line 1: the quote that opens column 2 is never closed "
-            "(a quote inside a quoted field is written \"\"); if this line "
-            "comes before the header, give --skip-rows 1 to step over it");
+// place, not as a tag's field, and says what to do: a quote never closed
+// takes the rest of the list, which --skip-rows cannot step over.
+TEST(TextLists, AFaultAboveTheHeaderSaysWhatToDo) {
+  const std::string list = "remark,\"unclosed\nModel name,DCS name,Units\n";
+  const std::string refused =
+      "list.csv: line 1: the quote that opens column 2 is never closed (a "
+      "quote inside a quoted field is written \"\"); its field runs to the "
+      "end of the list, so --skip-rows cannot step over it: close the quote";
+  EXPECT_EQ(refusal(list, csv()), refused);
+  ruvo_lists::ListOptions skipped = csv();
+  skipped.skipRows = 1;
+  EXPECT_EQ(refusal(list, skipped), refused);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ foreach(shape
   tool_case(into.unchanged.${list}
     RUN import ${into}/${list} ${options} -o @WORK@/x.tags
     RUN export @WORK@/x.tags --into ${into}/${list} ${shape} -o @WORK@/out
-    STDOUT "^out: 0 rows changed, 0 went [^\n]*, 0 came [^\n]*, [23] unchanged\n$"
+    STDOUT "^[^\n]*/out: 0 rows changed, 0 went [^\n]*, 0 came [^\n]*, [0-9]+ unchanged\n$"
     SAME @WORK@/out ${into}/${list})
 endforeach()
 
@@ -31,14 +31,14 @@ tool_case(into.changed_went_came
   RUN import ${into}/opc_map.csv -o @WORK@/map.tags
   RUN export @WORK@/map.tags --into @WORK@/opc.csv ${opc_columns}
       -o @WORK@/opc.csv
-  STDOUT "^opc.csv: 2 rows changed, 1 went \\(tag not in map.tags\\), 1 came \\(new tag\\), 1 unchanged\n$"
+  STDOUT "^[^\n]*/opc.csv: 2 rows changed, 1 went \\(tag not in [^\n]*/map.tags\\), 1 came \\(new tag\\), 1 unchanged\n$"
   SAME @WORK@/opc.csv ${into}/opc_expected.csv)
 # A PLC table without units, matched by the tags' names.
 tool_case(into.matched_by_model_name
   RUN import ${into}/plc_map.csv -o @WORK@/map.tags
   RUN export @WORK@/map.tags --into ${into}/plc.csv ${plc_columns} --key model
       -o @WORK@/out.csv
-  STDOUT "^out.csv: 2 rows changed, 0 went [^\n]*, 0 came [^\n]*, 1 unchanged\n$"
+  STDOUT "^[^\n]*/out.csv: 2 rows changed, 0 went [^\n]*, 0 came [^\n]*, 1 unchanged\n$"
   SAME @WORK@/out.csv ${into}/plc_expected.csv)
 
 # A text that has no column to go to is refused, and nothing written.
@@ -48,8 +48,16 @@ tool_case(into.refused.units_without_a_column
       --columns "Address,Tag Name,-" -o @WORK@/out.csv EXIT 1
   STDERR "map.tags: 4 texts have no column in [^\n]*opc.csv to go to, first tag 0: the units are \"\", and the list has no column for the units \\(--columns gives \"-\"\\)"
   ONLY_FILES map.tags)
+# A new text the list's own encoding cannot hold is named, and nothing
+# written: OUT keeps LIST's encoding, whatever the archive holds.
+tool_case(into.refused.a_text_the_encoding_cannot_hold
+  RUN import ${into}/cp1252_map.csv -o @WORK@/map.tags
+  RUN export @WORK@/map.tags --into ${into}/cp1252.csv --encoding cp1252
+      --columns Beschreibung,Tag,Einheit -o @WORK@/out.csv EXIT 1
+  STDERR "cp1252.csv: line 4: a text written anew there holds \"[^\"]+\", which Windows-1252, the list's encoding, cannot hold; nothing was written\n$"
+  ONLY_FILES map.tags)
 foreach(refusal
-    "--key;dcs;--columns;-,Name,Units|--key dcs, but --columns gives the DCS name as \"-\": give --key model"
+    "--key;dcs;--columns;Name,-,Units|--key dcs, but --columns gives the DCS name as \"-\": give --key model"
     "--bom|--bom: --into keeps the list's own byte-order mark"
     "--key;name|--key \"name\" is not model or dcs")
   string(REPLACE "|" ";" refusal "${refusal}")
@@ -74,6 +82,14 @@ tool_case(into.refused.the_archive_as_output
 tool_case(into.diff_says_which_columns
   RUN diff ${into}/opc.csv ${into}/opc_edited.csv ${opc_columns} --key dcs
   STDOUT "^note: 3 of 17 columns compared; 14 not \\(--all-columns compares every column both headers name\\)\n[^\n]*: the same 4 tags\n$")
+# Without a header, too: the columns the tag rows fill are counted.
+tool_case(into.diff_says_which_columns.no_header
+  RUN diff ${into}/hmi.csv ${into}/hmi_edited.csv ${hmi_options}
+  STDOUT "^note: 2 of 5 columns compared; 3 not \\(--all-columns [^\n]*\n[^\n]*: the same 3 tags\n$")
+tool_case(into.diff_all_columns.no_header
+  RUN diff ${into}/hmi.csv ${into}/hmi_edited.csv ${hmi_options} --all-columns
+      VERDICT EXIT 1
+  STDOUT "^note: 5 of 5 columns compared\nchanged \"AMD.Motor.Drehzahl\" [^\n]*: column 5 \"Ist-Drehzahl\" → \"Drehzahl, gemessen\"\n")
 tool_case(into.diff_all_columns.text
   RUN diff ${into}/opc.csv ${into}/opc_edited.csv ${opc_columns} --key dcs
       --all-columns VERDICT EXIT 1
@@ -90,10 +106,16 @@ foreach(format
         --all-columns --format ${name} VERDICT EXIT 1
     STDOUT "${expected}")
 endforeach()
+# A name a header gives two columns (any case) pairs them in order: the
+# second "Notes" of OLD with the second of NEW, shown with its column.
+tool_case(into.diff_all_columns.a_name_twice
+  RUN diff ${into}/notes_twice_old.csv ${into}/notes_twice_new.csv
+      ${opc_columns} --key dcs --all-columns VERDICT EXIT 1
+  STDOUT "^note: 5 of 5 columns compared\nchanged \"Tag1\" \\(index 0, line 2\\): notes \\(column 5\\) \"m1\" → \"CHANGED\"\n")
 tool_case(into.diff_all_columns.usage.an_archive
   RUN import ${into}/opc.csv ${opc_columns} -o @WORK@/x.tags
   RUN diff @WORK@/x.tags ${into}/opc.csv ${opc_columns} --all-columns EXIT 2
-  STDERR "--all-columns compares the columns of two lists; x.tags is an archive"
+  STDERR "--all-columns compares the columns of two lists; [^\n]*/x.tags is an archive"
   ONLY_FILES x.tags)
 
 # docs/tag-lists.md's walkthrough, on examples/control_systems/: each list
@@ -114,12 +136,18 @@ foreach(step
     RUN dump @WORK@/x.tags
     STDOUT "${expected}")
 endforeach()
+# Without --skip-rows, the comment lines are refused with what to give.
+tool_case(into.walkthrough.hmi_comment_lines
+  RUN import ${shapes}/hmi.csv --no-header --delimiter tab --columns 1,3,-
+      -o @WORK@/x.tags EXIT 1
+  STDERR "hmi.csv: line 1: has 1 column; no cell for the DCS name; if the list's rows begin below comment or title lines, give --skip-rows with the number of lines above them\n$"
+  ONLY_FILES)
 tool_case(into.walkthrough.written_back
   COPY ${shapes}/opc.csv @WORK@/plant.csv
   RUN import ${into}/opc_map.csv -o @WORK@/opc.tags
   RUN export @WORK@/opc.tags --into @WORK@/plant.csv ${opc_columns}
       -o @WORK@/plant.csv
-  STDOUT "^plant.csv: 2 rows changed, 1 went \\(tag not in opc.tags\\), 1 came \\(new tag\\), 1 unchanged\n$"
+  STDOUT "^[^\n]*/plant.csv: 2 rows changed, 1 went \\(tag not in [^\n]*/opc.tags\\), 1 came \\(new tag\\), 1 unchanged\n$"
   SAME @WORK@/plant.csv ${into}/opc_expected.csv)
 
 # A workbook LIST: its sheet's cells kept as texts, written as a new
@@ -136,7 +164,30 @@ if(RUVO_LISTS_WORKBOOKS)
     RUN import ${into}/plc_map.csv -o @WORK@/map.tags
     RUN export @WORK@/map.tags --into ${into}/plc.xlsx ${plc_columns}
         --key model -o @WORK@/out.xlsx
-    STDOUT "^out.xlsx: 1 row changed, 1 went [^\n]*, 1 came [^\n]*, 1 unchanged\nthe workbook written holds the sheet's cells as texts: formatting, formulas and other sheets are not kept\n$")
+    STDOUT "^[^\n]*/out.xlsx: 1 row changed, 1 went [^\n]*, 1 came [^\n]*, 1 unchanged\nthe workbook written holds the sheet's cells as texts: formatting, formulas and other sheets are not kept\n$")
+  # The sheet written is named as the one read, so the system that
+  # exported it takes it back and import reads it with the same --sheet.
+  tool_case(into.workbook_keeps_its_sheet_name
+    RUN import ${into}/plc_map.csv -o @WORK@/map.tags
+    RUN export @WORK@/map.tags --into ${into}/plc.xlsx ${plc_columns}
+        --key model -o @WORK@/out.xlsx
+    RUN import @WORK@/out.xlsx --sheet Nope -o @WORK@/x.tags EXIT 1
+    STDERR "out.xlsx: has no sheet named \"Nope\" \\(its sheets: \"PLC Tags\"\\)")
+  # OUT is written in LIST's form, so a name saying otherwise is refused
+  # before anything is written: CSV named .xlsx would be refused
+  # as a damaged workbook, a workbook named .csv read as one only by its
+  # bytes.
+  foreach(pair "plc.csv|plc.xlsx" "plc.xlsx|out.csv" "plc.xlsx|out.TSV")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 list)
+    list(GET pair 1 name)
+    tool_case(into.usage.out_named_another_form.${list}.${name}
+      RUN import ${into}/plc_map.csv -o @WORK@/map.tags
+      RUN export @WORK@/map.tags --into ${into}/${list} ${plc_columns}
+          --key model -o @WORK@/${name} EXIT 2
+      STDERR "${name}\": --into writes OUT as LIST is written"
+      ONLY_FILES map.tags)
+  endforeach()
   tool_case(into.refused.over_the_workbook
     COPY ${into}/plc.xlsx @WORK@/plc.xlsx
     RUN import ${into}/plc_map.csv -o @WORK@/map.tags

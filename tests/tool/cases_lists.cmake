@@ -259,6 +259,13 @@ tool_case(columns.title_rows_skipped
   RUN import @DATA@/lists/dcs_titled.csv --skip-rows 2
       --columns Description,Tag,EngUnits -o @WORK@/x.tags
   SAME @WORK@/x.tags @DATA@/lists/dcs.tags)
+# A quote never closed in a row that --skip-rows skips runs to the end
+# of the list: skipping rows cannot help, and the refusal says so.
+tool_case(columns.skipped_row_never_ends
+  RUN import @DATA@/lists/title_unclosed.csv --skip-rows 1
+      -o @WORK@/x.tags EXIT 1
+  STDERR "title_unclosed.csv: line 1: the quote that opens column 2 is never closed \\(a quote inside a quoted field is written \"\"\\); its field runs to the end of the list, so --skip-rows cannot step over it: close the quote\n$"
+  ONLY_FILES)
 # Without a header the first three columns are the tag's, or those named
 # by number or letter; a cell past them is refused.
 tool_case(columns.no_header

@@ -1,6 +1,7 @@
 # Runs one case of cases.cmake: cmake -DCASE=<name> -DTOOL=<tool>
 #   -DEMULATOR=<a|b|...> -DDATA=<fixtures> -DEXAMPLES=<examples>
-#   -DSCRATCH=<directory of its own> -P run_case.cmake
+#   -DSCRATCH=<directory of its own> -DRUVO_LISTS_WORKBOOKS=<ON|OFF>
+#   -P run_case.cmake
 #
 # A case, in the table:
 #   tool_case(<name>
@@ -82,6 +83,7 @@ function(tool_case name)
   if(NOT name STREQUAL CASE)
     return()
   endif()
+  set_property(GLOBAL PROPERTY case_found TRUE)
 
   set(keywords COPY LINK RUN STDIN EXIT STDOUT STDOUT_IS STDERR SAME ONLY_FILES
                NEEDS VERDICT REPORTS)
@@ -211,6 +213,14 @@ function(tool_case name)
   endif()
 endfunction()
 
+# The same files CMakeLists.txt registers the cases from; a case it
+# registered that none of them defines here would pass without running.
 include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/cases_lists.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/cases_workbooks.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/cases_review.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/cases_into.cmake)
+get_property(found GLOBAL PROPERTY case_found)
+if(NOT found)
+  fail("no such case")
+endif()

@@ -35,6 +35,12 @@ void exportInto(const Arguments& args, const std::string& archive,
   const std::size_t keyField = key == "model" ? 0 : 1;
   if (list == "-" && archive == "-")
     throw UsageError("the archive and --into cannot both be standard input");
+  const std::vector<std::string>& columns = reading.columns;
+  if (!columns.empty() && columns[keyField] == "-")
+    throw UsageError("--key " + key + ", but --columns gives the " +
+                     (keyField == 0 ? "model name" : "DCS name") +
+                     " as \"-\": give --key " +
+                     (keyField == 0 ? "dcs" : "model"));
   // OUT may be the list: written back where it came from, once whole.
   refuseOutputOverInput(output, {archive});
 
@@ -51,14 +57,20 @@ void exportInto(const Arguments& args, const std::string& archive,
     throw DataError(inputName(list),
                     "is the output of 'ruvo_tagtool dump', which --into does "
                     "not write: export the archive as a new list");
+  // OUT has LIST's form, which its name must not deny: CSV named .xlsx
+  // reads as a damaged workbook, a workbook named .csv as a workbook only
+  // by its bytes.
+  const bool workbook = listRows.form().workbook;
+  if (output != "-" &&
+      workbook != (writtenFormatFor(output) == ListFormat::kXlsx))
+    throw UsageError("cannot write \"" + output +
+                     "\": --into writes OUT as LIST is written, " +
+                     (workbook
+                          ? "a workbook here: name it .xlsx"
+                          : "a text list here: name it .csv, .tsv or .txt"));
   // A workbook is written anew from its sheet's texts: the file read,
   // with its formatting and other sheets, is never the one replaced.
-  if (listRows.form().workbook) refuseOutputOverInput(output, {list});
-  if (listRows.tagColumns()[keyField] == ListRows::kNoColumn)
-    throw UsageError("--key " + key + ", but --columns gives the " +
-                     (keyField == 0 ? "model name" : "DCS name") +
-                     " as \"-\": give --key " +
-                     (keyField == 0 ? "dcs" : "model"));
+  if (workbook) refuseOutputOverInput(output, {list});
 
   LoadedArchive loaded = loadTagArchiveFile(archive);
   // UTF-8 texts are checked as they are written, as most are not.

@@ -59,7 +59,7 @@ class ListRows {
     char separator = ',';
     bool quoting = true;         // false for the library's dump lines
     std::string lineEnd = "\n";  // what rows added end in: the last row's
-    std::string sheet;           // a workbook's sheet read, if named
+    std::string sheet;           // the name of a workbook's sheet read
   };
 
   // Reads the list named `name` from `bytes` as readTagList does with

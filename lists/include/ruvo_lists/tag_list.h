@@ -72,6 +72,8 @@ struct TagList {
   // for a field --columns gives as "-").
   std::vector<std::string> header;
   std::array<std::size_t, 3> tagColumns = {0, 1, 2};
+  // Without a header: the columns up to the last one a tag row fills.
+  std::size_t width = 0;
 };
 
 // The tags listed in `bytes`, the whole content of the list named `name`.

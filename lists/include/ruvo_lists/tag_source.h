@@ -26,6 +26,7 @@ struct TagSource {
   // A list's header and tag columns (see TagList).
   std::vector<std::string> header;
   std::array<std::size_t, 3> tagColumns = {0, 1, 2};
+  std::size_t width = 0;  // without a header, the columns rows fill
 };
 
 // Whether `bytes` start as a tag archive does, by the archive's own rule

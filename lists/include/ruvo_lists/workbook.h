@@ -40,11 +40,12 @@ struct SheetRow {
 // workbook in `bytes` (or the sheet named `sheet`, when not empty), in
 // order, streaming the sheet; every cell of a merged range holds its
 // top-left cell's text. `kind` kNone is taken from the bytes. `name` is how
-// messages call the file. Throws DataError naming what is wrong, also when
-// this build reads no workbooks; what `onRow` throws passes unchanged.
-void readWorkbook(const std::string& name, const std::string& bytes,
-                  WorkbookKind kind, const std::string& sheet,
-                  const std::function<void(SheetRow& row)>& onRow);
+// messages call the file. Returns the name of the sheet read. Throws
+// DataError naming what is wrong, also when this build reads no workbooks;
+// what `onRow` throws passes unchanged.
+std::string readWorkbook(const std::string& name, const std::string& bytes,
+                         WorkbookKind kind, const std::string& sheet,
+                         const std::function<void(SheetRow& row)>& onRow);
 
 // Writes `tags` to `out` as an .xlsx workbook with the header row "Model
 // name", "DCS name", "Units" (bold and frozen), then a row a tag. Throws

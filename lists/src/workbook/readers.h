@@ -1,5 +1,6 @@
-// The two sheet readers behind readWorkbook. Each throws Fault for what is
-// wrong with the workbook, and lets through what `onRow` throws.
+// The two sheet readers behind readWorkbook. Each returns the name of the
+// sheet read, throws Fault for what is wrong with the workbook, and lets
+// through what `onRow` throws.
 #ifndef RUVO_LISTS_WORKBOOK_READERS_H
 #define RUVO_LISTS_WORKBOOK_READERS_H
 
@@ -11,10 +12,10 @@
 namespace ruvo_lists {
 namespace workbook {
 
-void readXlsx(const std::string& bytes, const std::string& sheet,
-              const std::function<void(SheetRow&)>& onRow);
-void readOds(const std::string& bytes, const std::string& sheet,
-             const std::function<void(SheetRow&)>& onRow);
+std::string readXlsx(const std::string& bytes, const std::string& sheet,
+                     const std::function<void(SheetRow&)>& onRow);
+std::string readOds(const std::string& bytes, const std::string& sheet,
+                    const std::function<void(SheetRow&)>& onRow);
 
 // The refusal for a sheet name that is not there, listing `names`.
 [[noreturn]] void noSuchSheet(const std::string& sheet,
