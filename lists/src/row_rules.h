@@ -16,9 +16,6 @@
 
 namespace ruvo_lists {
 
-// A field of --columns that names no column: "-".
-constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
-
 // How a text list is laid out: the separator its rows are split at,
 // whether a first "sep=" line names it, whether it is the library's dump
 // (and the escaped dump, whose first line names it).

@@ -110,6 +110,21 @@ LintResult lintTags(TagSource& source, const std::set<FindingKind>& ignored,
   auto want = [&wanted](FindingKind kind) {
     return wanted[static_cast<std::size_t>(kind)];
   };
+  // A list with no column for a field (--columns "-") holds the tag's own
+  // default there in every tag: nothing in it for the user to mend.
+  if (source.list) {
+    constexpr FindingKind kOfField[3][3] = {
+        {FindingKind::kEmptyModelName, FindingKind::kDuplicateModelName,
+         FindingKind::kEmptyModelName},
+        {FindingKind::kEmptyDcsName, FindingKind::kDuplicateDcsName,
+         FindingKind::kUnknownDcsName},
+        {FindingKind::kEmptyUnits, FindingKind::kUnknownUnits,
+         FindingKind::kEmptyUnits}};
+    for (std::size_t k = 0; k < 3; ++k)
+      if (source.tagColumns[k] == ruvo_lists::kNoColumn)
+        for (FindingKind kind : kOfField[k])
+          wanted[static_cast<std::size_t>(kind)] = false;
+  }
   // Repeated names are looked for only when they are to be reported, each
   // field on a thread of its own while this one checks every text: the
   // tables' cache misses are most of their time, and the checks' own.

@@ -150,17 +150,23 @@ tool_case(lint.plain_csv
   STDOUT "^kind,index,line,field,text,message\n"
   STDOUT "\nstray-space,3,5,model name, lead,")
 # A kind of many findings shows its first five and a line for the rest:
-# plc_tags.csv is a PLC tag table read without units ("-"), so each of its
-# 13 tags' units are "Unknown"; one address repeats.
+# plc_tags.csv is a PLC tag table whose comments, read as the units, are
+# empty in each of its 13 tags; one address repeats.
 set(plc_lint COPY @DATA@/review/plc_tags.csv @WORK@/plc_tags.csv
-    RUN lint plc_tags.csv --columns "Name,Logical Address,-")
-set(plc_unknown "the units are still \"Unknown\"\n")
+    RUN lint plc_tags.csv --columns "Name,Logical Address,Comment")
+set(plc_unknown "the units are empty\n")
+# Read without units ("-"), every tag holds the default "Unknown": that is
+# no finding, as the list has nothing to mend.
+tool_case(lint.no_such_column_is_no_finding
+  COPY @DATA@/review/plc_tags.csv @WORK@/plc_tags.csv
+  RUN lint plc_tags.csv --columns "Name,Logical Address,-" -q EXIT 1 VERDICT
+  STDOUT "^plc_tags.csv: 1 finding in 13 tags: 1 duplicate-dcs-name\n$")
 tool_case(lint.many_of_a_kind_folded ${plc_lint} EXIT 1 VERDICT
-  STDOUT "^plc_tags.csv:2: index 0: ${plc_unknown}plc_tags.csv:3: index 1: ${plc_unknown}plc_tags.csv:4: index 2: ${plc_unknown}plc_tags.csv:5: index 3: ${plc_unknown}plc_tags.csv:6: index 4: ${plc_unknown}plc_tags.csv:14: index 12: duplicate DCS name \"%M14.1\" \\(first at index 8, line 10\\)\nplc_tags.csv: 8 more unknown-units findings not shown \\(--all shows every finding, as --format csv and json do\\)\nplc_tags.csv: 14 findings in 13 tags: 1 duplicate-dcs-name, 13 unknown-units\n$")
+  STDOUT "^plc_tags.csv:2: index 0: ${plc_unknown}plc_tags.csv:3: index 1: ${plc_unknown}plc_tags.csv:4: index 2: ${plc_unknown}plc_tags.csv:5: index 3: ${plc_unknown}plc_tags.csv:6: index 4: ${plc_unknown}plc_tags.csv:14: index 12: duplicate DCS name \"%M14.1\" \\(first at index 8, line 10\\)\nplc_tags.csv: 8 more empty-units findings not shown \\(--all shows every finding, as --format csv and json do\\)\nplc_tags.csv: 14 findings in 13 tags: 1 duplicate-dcs-name, 13 empty-units\n$")
 tool_case(lint.many_of_a_kind_all ${plc_lint} --all EXIT 1 VERDICT
   STDOUT "\nplc_tags.csv:13: index 11: ${plc_unknown}plc_tags.csv:14: index 12: duplicate DCS name [^\n]*\nplc_tags.csv:14: index 12: ${plc_unknown}plc_tags.csv: 14 findings")
 tool_case(lint.many_of_a_kind_csv_whole ${plc_lint} --format csv EXIT 1 VERDICT
-  STDOUT "\nunknown-units,12,14,units,Unknown,")
+  STDOUT "\nempty-units,12,14,units,,")
 foreach(refused "--format;json;--all;--all is for --format text"
         "--all;-q;--all and --quiet ask for opposites")
   list(POP_BACK refused message)

@@ -63,13 +63,16 @@ struct ListOptions {
 // within a sheet's 16384 columns. Throws UsageError.
 void checkListOptions(const ListOptions& options);
 
+// The column of a field that --columns gives as "-": the list has none.
+constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+
 struct TagList {
   OvTagArray tags;
   std::vector<std::size_t> lines;  // the line (a workbook's row) each tag's
                                    // record begins on, when asked for
   // The header's cells (empty without a header, or for the dump), and the
-  // model name's, DCS name's and units' columns in it (the largest size_t
-  // for a field --columns gives as "-").
+  // model name's, DCS name's and units' columns in it (kNoColumn for a
+  // field --columns gives as "-").
   std::vector<std::string> header;
   std::array<std::size_t, 3> tagColumns = {0, 1, 2};
   // Without a header: the columns up to the last one a tag row fills.
