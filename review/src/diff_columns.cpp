@@ -228,7 +228,7 @@ std::string columnsNote(const ColumnsCompared& columns) {
   if (left == 0) return note;
   note += "; " + std::to_string(left) + " not";
   if (!columns.all)
-    return note + " (--all-columns compares every column both headers name)";
+    return note + " (--all-columns compares every column both lists have)";
   note += ", named by one header only:";
   for (std::size_t k = 0; k < columns.notShared.size(); ++k)
     note += (k ? ", \"" : " \"") + columns.notShared[k] + "\"";

@@ -81,7 +81,7 @@ tool_case(into.refused.the_archive_as_output
 # with --all-columns compares the others too, in every report format.
 tool_case(into.diff_says_which_columns
   RUN diff ${into}/opc.csv ${into}/opc_edited.csv ${opc_columns} --key dcs
-  STDOUT "^note: 3 of 17 columns compared; 14 not \\(--all-columns compares every column both headers name\\)\n[^\n]*: the same 4 tags\n$")
+  STDOUT "^note: 3 of 17 columns compared; 14 not \\(--all-columns compares every column both lists have\\)\n[^\n]*: the same 4 tags\n$")
 # Without a header, too: the columns the tag rows fill are counted.
 tool_case(into.diff_says_which_columns.no_header
   RUN diff ${into}/hmi.csv ${into}/hmi_edited.csv ${hmi_options}
