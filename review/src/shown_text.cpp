@@ -27,6 +27,11 @@ constexpr Range kInvisible[] = {
 
 }  // namespace
 
+bool hiddenControl(unsigned char byte) {
+  return (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') ||
+         byte == 0x7F;
+}
+
 std::size_t utf8CharLength(std::string_view text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
   const std::size_t wanted = lead >= 0xF0   ? 4
@@ -88,11 +93,13 @@ std::string withInvisibleEscaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::size_t length = static_cast<unsigned char>(text[i]) < 0x80
-                                   ? 0
-                                   : utf8CharLength(text, i);
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::size_t length = byte < 0x80 ? 0 : utf8CharLength(text, i);
     if (length == 0) {
-      out += text[i];
+      if (hiddenControl(byte))
+        out += "\\x" + ruvo_lists::hexByte(byte);
+      else
+        out += text[i];
       continue;
     }
     const char32_t c = codePointAt(text, i, length);

@@ -147,6 +147,25 @@ TEST(Reports, InvisibleCharactersAreShownInEveryReport) {
             std::string::npos);
 }
 
+// A spreadsheet shows an escape or a bell as nothing at all, so the CSV for
+// one writes such a control as the text report does; a tab and a line
+// break a cell shows.
+TEST(Reports, ControlCharactersAreEscapesInTheSpreadsheetCsv) {
+  ruvo_lists::TagSource old = sourceOf("old", {{"a", "FIC-101", "kW"}});
+  ruvo_lists::TagSource now = sourceOf(
+      "new", {{"a", "FIC\x1B-101", "k\x07W\x7F"}, {"b", "x\ty\nz", ""}});
+  const std::string csv = report(ReportFormat::kCsv, old, now, ReportOptions());
+  EXPECT_NE(csv.find(",FIC-101,FIC\\x1B-101\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",kW,k\\x07W\\x7F\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",,\"x\ty\nz\"\n"), std::string::npos) << csv;
+  EXPECT_EQ(csv.find('\x1B'), std::string::npos) << csv;
+  ReportOptions plain;
+  plain.plain = true;
+  EXPECT_NE(report(ReportFormat::kCsv, old, now, plain)
+                .find(",FIC-101,FIC\x1B-101\n"),
+            std::string::npos);
+}
+
 TEST(Reports, PlainCsvWritesTextsAsTheyAre) {
   ReportOptions plain;
   plain.plain = true;
