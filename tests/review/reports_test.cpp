@@ -147,6 +147,22 @@ TEST(Reports, InvisibleCharactersAreShownInEveryReport) {
             std::string::npos);
 }
 
+// A file's name is shown as a text is, in the page's title too, where no
+// markup is read: the title shows the escape, not a <span>.
+TEST(Reports, TheHtmlTitleShowsAnInvisibleCharacterOfANameWithoutMarkup) {
+  ruvo_lists::TagSource old = sourceOf("x\u202Eabc.csv", {{"a", "A", "kW"}});
+  ruvo_lists::TagSource now = sourceOf("new<1>", {{"a", "B", "kW"}});
+  const std::string html =
+      report(ReportFormat::kHtml, old, now, ReportOptions());
+  EXPECT_NE(html.find("<title>Tag changes: x\\u202Eabc.csv \u2192 "
+                      "new&lt;1&gt;</title>"),
+            std::string::npos)
+      << html.substr(0, 400);
+  EXPECT_NE(html.find("<b id=\"old-name\">x<span class=\"esc\">\\u202E</span>"
+                      "abc.csv</b>"),
+            std::string::npos);
+}
+
 // A spreadsheet shows an escape or a bell as nothing at all, so the CSV for
 // one writes such a control as the text report does; a tab and a line
 // break a cell shows.
