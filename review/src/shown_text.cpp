@@ -122,6 +122,23 @@ std::string quoted(std::string_view text) {
   return out + "\"";
 }
 
+std::string shownName(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    const std::size_t length = byte < 0x80 ? 1 : utf8CharLength(name, i);
+    if (byte < 0x20 || byte == 0x7F ||
+        (length > 1 && invisible(codePointAt(name, i, length)))) {
+      const std::string shown = quoted(name.substr(i, length));
+      out.append(shown, 1, shown.size() - 2);
+    } else {
+      out.append(name.data() + i, length ? length : 1);
+    }
+    if (length > 1) i += length - 1;
+  }
+  return out;
+}
+
 std::string plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }

@@ -147,6 +147,24 @@ TEST(Reports, InvisibleCharactersAreShownInEveryReport) {
             std::string::npos);
 }
 
+// A file's name stays on its line and shows what it holds, backslashes as
+// they are (a Windows path keeps its look).
+TEST(Reports, TheTextReportShowsAFileNamesControlsAndInvisibleCharacters) {
+  ruvo_lists::TagSource old = sourceOf("C:\\plant\\a\nb\u202E.csv",
+                                       {{"a", "A", "kW"}, {"a", "A", "kW"}});
+  ruvo_lists::TagSource now =
+      sourceOf("new", {{"a", "B", "kW"}, {"a", "A", "kW"}});
+  const std::string text =
+      report(ReportFormat::kText, old, now, ReportOptions());
+  EXPECT_NE(text.find("\nC:\\plant\\a\\nb\\u202E.csv \u2192 new: "),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(" in C:\\plant\\a\\nb\\u202E.csv and "),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("\u202E"), std::string::npos) << text;
+}
+
 // A file's name is shown as a text is, in the page's title too, where no
 // markup is read: the title shows the escape, not a <span>.
 TEST(Reports, TheHtmlTitleShowsAnInvisibleCharacterOfANameWithoutMarkup) {

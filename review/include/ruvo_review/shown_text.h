@@ -14,6 +14,11 @@ namespace ruvo_review {
 // they are.
 std::string quoted(std::string_view text);
 
+// A file's name on one line, unquoted: control characters and invisible
+// characters escaped as quoted() escapes them, all else (a Windows path's
+// backslashes too) as it is.
+std::string shownName(std::string_view name);
+
 // The length of the valid UTF-8 character at `text[at]`, or 0 when the
 // byte there starts none.
 std::size_t utf8CharLength(std::string_view text, std::size_t at);
