@@ -26,6 +26,11 @@ for command in "diff old.csv new.csv" "lint old.csv" \
   for mb in 16 24 32 48 64 96 128; do
     status=0
     (ulimit -v $((mb * 1024)); exec "$tool" $command) >out 2>err || status=$?
+    # A thread that cannot start leaves its work to this one.
+    if grep -q "Resource temporarily unavailable" err; then
+      echo "FAIL: $command at $mb MB: $(cat err)"
+      exit 1
+    fi
     if grep -q "^ruvo_tagtool: out of memory$" err; then
       ran_out=$((ran_out + 1))
       [ "$status" = 2 ] || { echo "FAIL: $command at $mb MB: status $status"; exit 1; }
@@ -35,7 +40,8 @@ done
 [ "$ran_out" -gt 0 ] || { echo "FAIL: no run ran out of memory"; exit 1; }
 
 # A sound archive that memory is short for is not called damaged: commands
-# say they ran out of memory, and git's textconv says so in its note.
+# say they ran out of memory, and git's textconv says so in its note; nor
+# does a thread that cannot start fail the command.
 "$tool" import old.csv -o old.tags
 archive_out=0
 for command in "check old.tags" "dump old.tags" "diff old.tags old.tags" \
@@ -43,7 +49,7 @@ for command in "check old.tags" "dump old.tags" "diff old.tags old.tags" \
   for mb in 13 14 15 16 20 24 32; do
     status=0
     (ulimit -v $((mb * 1024)); exec "$tool" $command) >out 2>err || status=$?
-    if grep -q -i "damaged\|not a sound" out err; then
+    if grep -q -i "damaged\|not a sound\|temporarily unavailable" out err; then
       echo "FAIL: $command at $mb MB calls the archive damaged: $(head -c 300 out err)"
       exit 1
     fi
