@@ -35,8 +35,11 @@ void exportInto(const Arguments& args, const std::string& archive,
   const std::size_t keyField = key == "model" ? 0 : 1;
   if (list == "-" && archive == "-")
     throw UsageError("the archive and --into cannot both be standard input");
-  // OUT may be the list: written back where it came from, once whole.
+  // OUT may be the list: written back where it came from, once whole, as
+  // a new file renamed over it; not through standard output opened on it
+  // (1<>list), which is written in place.
   refuseOutputOverInput(output, {archive});
+  if (output == "-") refuseOutputOverInput(output, {list});
 
   std::string bytes = readInput(list);
   if (looksLikeTagArchive(bytes))
