@@ -1,5 +1,8 @@
 #include "ruvo_lists/escaped_dump.h"
 
+#include <cstdio>
+
+#include "ruvo_lists/invisible_characters.h"
 #include "ruvo_lists/text_encoding.h"
 
 namespace ruvo_lists {
@@ -13,6 +16,47 @@ int hexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// The length of the UTF-8 character that `lead` starts (valid UTF-8).
+std::size_t lengthOf(unsigned char lead) {
+  return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+char32_t codePointOf(const unsigned char* at, std::size_t length) {
+  char32_t c = at[0] & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (at[k] & 0x3F);
+  return c;
+}
+
+// The code point of the `digits` hex digits at `text`, or 0 when they are
+// not all hex digits or name no character a text may hold (NUL, a
+// surrogate, past U+10FFFF).
+char32_t hexCodePoint(const char* text, std::size_t digits) {
+  char32_t c = 0;
+  for (std::size_t k = 0; k < digits; ++k) {
+    const int value = hexValue(text[k]);
+    if (value < 0) return 0;
+    c = c * 16 + static_cast<char32_t>(value);
+  }
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
+  return c;
+}
+
+// Writes `c` as UTF-8 at `out`; returns the bytes written.
+std::size_t putUtf8(char32_t c, char* out) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  const std::size_t length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+  static const unsigned char kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+  for (std::size_t k = length - 1; k > 0; --k) {
+    out[k] = static_cast<char>(0x80 | (c & 0x3F));
+    c >>= 6;
+  }
+  out[0] = static_cast<char>(kLead[length] | c);
+  return length;
 }
 
 }  // namespace
@@ -32,6 +76,24 @@ void appendEscaped(std::string& out, const char* text, std::size_t size) {
       // they are, whatever the reader's encoding.
       hex(c);
       invalid = i + 1 + firstNonUtf8(text + i + 1, size - i - 1);
+      continue;
+    }
+    if (c >= 0x80) {
+      // Valid UTF-8 stands for itself, but for a character that hides
+      // itself or reorders the line in git's diff.
+      const std::size_t length = lengthOf(c);
+      const char32_t point =
+          codePointOf(reinterpret_cast<const unsigned char*>(text + i), length);
+      if (invisibleCodePoint(point)) {
+        char escape[16];
+        std::snprintf(escape, sizeof escape,
+                      point > 0xFFFF ? "\\U%08X" : "\\u%04X",
+                      static_cast<unsigned>(point));
+        out += escape;
+      } else {
+        out.append(text + i, length);
+      }
+      i += length - 1;
       continue;
     }
     switch (c) {
@@ -79,6 +141,18 @@ std::size_t unescapeInPlace(char* text, std::size_t size, std::size_t& fault) {
       byte = static_cast<char>(hexValue(text[from + 2]) * 16 +
                                hexValue(text[from + 3]));
       length = 4;
+    } else if (next == 'u' || next == 'U') {
+      const std::size_t digits = next == 'u' ? 4 : 8;
+      const char32_t point =
+          from + 2 + digits <= size ? hexCodePoint(text + from + 2, digits) : 0;
+      if (point == 0) {
+        fault = from;
+        return std::string::npos;
+      }
+      // The character's UTF-8 is shorter than its escape.
+      to += putUtf8(point, text + to);
+      from += 2 + digits - 1;
+      continue;
     }
     if (byte == '\0') {
       fault = from;

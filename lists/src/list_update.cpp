@@ -162,8 +162,24 @@ ListUpdate updateList(const ListRows& rows, OvTagArray& tags,
   const int count = tags.GetTagCount();
   std::vector<std::array<const char*, 3>> texts(
       static_cast<std::size_t>(count));
-  for (int t = 0; t < count; ++t)
+  for (int t = 0; t < count; ++t) {
     texts[static_cast<std::size_t>(t)] = textsOf(tags[t]);
+    // A text import would refuse is refused before a byte is written (the
+    // rows' own texts, kept where a tag leaves them, were read so).
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::size_t size =
+          std::strlen(texts[static_cast<std::size_t>(t)][k]);
+      if (columns[k] != ListRows::kNoColumn && size > OvTagMaxTextLength)
+        throw DataError(archive, "index " + std::to_string(t) + ": " +
+                                     kTextNames[k] + kIs[k] + " " +
+                                     std::to_string(size) +
+                                     " bytes long in UTF-8; a list's tag "
+                                     "text holds at most " +
+                                     std::to_string(OvTagMaxTextLength) +
+                                     " bytes (import refuses a longer one), "
+                                     "so nothing was written");
+    }
+  }
 
   // Each row holding a tag takes the next tag of its key.
   std::vector<std::uint32_t> matched(rows.rowCount(), kNoTag);

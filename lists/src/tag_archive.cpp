@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <new>
 #include <ostream>
 #include <stdexcept>
 
@@ -22,6 +23,8 @@ namespace ruvo_lists {
 namespace {
 
 const char kDamaged[] = "damaged tag archive: ";
+// How OvLoadTagArray's report starts when memory ran out.
+const char kNoMemory[] = "not enough memory to load the tags";
 
 // What a file whose header is no archive's is instead, from its first
 // bytes and its name: a workbook, or a text (a list, most likely), or ""
@@ -94,7 +97,14 @@ LoadedArchive load(const std::string& name, std::istream& in, Head head) {
     if (!other.empty()) throw DataError(name, other);
     throw DataError(name, kDamaged + std::string(error.what()));
   }
-  if (!report.loaded) throw DataError(name, kDamaged + report.error);
+  if (!report.loaded) {
+    // The library reports memory it could not get as it reports a fault of
+    // the archive's; a sound archive is not called damaged for it.
+    if (report.error.rfind(kNoMemory, 0) == 0 ||
+        report.error == "out of memory")
+      throw std::bad_alloc();
+    throw DataError(name, kDamaged + report.error);
+  }
   loaded.layoutVersion = report.layoutVersion;
   loaded.bytesAfter = bytesLeft(in);
   if (in.bad()) throw DataError(name, "cannot read it: the read failed");

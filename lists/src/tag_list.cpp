@@ -167,7 +167,7 @@ void unescapeFields(const std::string& name, std::string& text,
               std::string(at + fault,
                           std::min<std::size_t>(4, field.size - fault)) +
               "\", which is no escape of an escaped dump (\\\\, \\t, \\n, "
-              "\\r, \\xHH; no \\x00)");
+              "\\r, \\xHH, \\uHHHH, \\UHHHHHHHH; no NUL)");
     at[size] = '\0';
     field.size = size;
   }

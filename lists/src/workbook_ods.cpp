@@ -1,4 +1,5 @@
 // Reading the first (or a named) sheet of an OpenDocument spreadsheet.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +20,16 @@ bool is(const char* name, const char* wanted) {
   return std::strcmp(name, wanted) == 0;
 }
 
+// A repeat or span count, 1 when absent. 0 is none: a repeat of nothing,
+// which no writer makes, would wrap the counts that follow.
+std::uint64_t positiveCount(const char* value, const char* what) {
+  const std::uint64_t count = countAttribute(value, 1, what);
+  if (count == 0)
+    throw Fault(std::string("holds the ") + what + " \"" + value +
+                "\", which is not a count");
+  return count;
+}
+
 // The rows of one table of content.xml. Runs of repeated rows and cells are
 // counted, not materialised, while they are empty; repeated text is bounded.
 class TableCells : public XmlHandler {
@@ -37,8 +48,8 @@ class TableCells : public XmlHandler {
       return;
     }
     if (is(name, "table-row")) {
-      m_rowRepeat = countAttribute(
-          attribute(attributes, "number-rows-repeated"), 1, "row repeat count");
+      m_rowRepeat = positiveCount(attribute(attributes, "number-rows-repeated"),
+                                  "row repeat count");
       m_cells.clear();
       m_pendingEmpty = 0;
       m_column = 0;
@@ -88,8 +99,8 @@ class TableCells : public XmlHandler {
   void startCell(bool owner, const char** attributes) {
     m_depthInCell = 1;
     m_cellRepeat =
-        countAttribute(attribute(attributes, "number-columns-repeated"), 1,
-                       "column repeat count");
+        positiveCount(attribute(attributes, "number-columns-repeated"),
+                      "column repeat count");
     m_text.clear();
     m_paragraphs = 0;
     m_valueText.clear();
@@ -116,10 +127,10 @@ class TableCells : public XmlHandler {
 
   // A cell spanning others: a merged range from here.
   void addSpans(const char** attributes) {
-    const std::uint64_t across = countAttribute(
-        attribute(attributes, "number-columns-spanned"), 1, "column span");
-    const std::uint64_t down = countAttribute(
-        attribute(attributes, "number-rows-spanned"), 1, "row span");
+    const std::uint64_t across = positiveCount(
+        attribute(attributes, "number-columns-spanned"), "column span");
+    const std::uint64_t down =
+        positiveCount(attribute(attributes, "number-rows-spanned"), "row span");
     if (across > 1 || down > 1) {
       const std::uint64_t column = m_column + m_pendingEmpty + 1;
       const std::uint64_t row = m_rows.lastRow() + m_emptyRows + 1;

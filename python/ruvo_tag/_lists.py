@@ -135,7 +135,8 @@ def read_list(source: Union[Path, BinaryIO], *, format: Optional[str] = None,
 
 def write_list(tags: "TagArray", target: Union[Path, BinaryIO], *,
                format: Optional[str] = None, encoding: str = "utf-8",
-               bom: bool = False, delimiter: Optional[str] = None) -> None:
+               bom: bool = False, delimiter: Optional[str] = None,
+               archive_encoding: Optional[str] = None) -> None:
     """Writes ``tags`` as a list, the bytes ``ruvo_tagtool export`` writes.
 
     ``target`` is a path (replaced only once the list is complete) or a
@@ -143,30 +144,36 @@ def write_list(tags: "TagArray", target: Union[Path, BinaryIO], *,
     are export's: ``format`` "csv", "tsv" or "xlsx" (else by the path's
     name, CSV for a file object), ``encoding`` of the list ("utf-8",
     "cp1252", "latin1", or "utf-16le" with a byte-order mark), ``bom`` a
-    UTF-8 byte-order mark first, ``delimiter`` the separator. Raises
-    ListError, writing nothing, when a text is not UTF-8 or the encoding
-    cannot hold one of its characters; ValueError for bad options.
+    UTF-8 byte-order mark first, ``delimiter`` the separator, and
+    ``archive_encoding`` "cp1252" or "latin1" for tags whose texts are in
+    that code page (as ``load`` gives an archive the library stored so: its
+    bytes as surrogate escapes). Raises ListError, writing nothing, when a
+    text is not UTF-8 (or the code page) or the encoding cannot hold one of
+    its characters; ValueError for bad options.
     """
     from . import _ruvo_tag
     if not isinstance(tags, _ruvo_tag.TagArray):
         raise TypeError("write_list() writes a TagArray, not "
                         f"{type(tags).__name__}")
     for name, value in (("format", format), ("encoding", encoding),
-                        ("delimiter", delimiter)):
+                        ("delimiter", delimiter),
+                        ("archive_encoding", archive_encoding)):
         if value is not None and not isinstance(value, str):
             raise TypeError(f"{name} is a str, not {type(value).__name__}")
     if encoding is None:
         raise TypeError("encoding is a str, not NoneType")
     if isinstance(target, _PATH_TYPES):
         _ruvo_tag._write_list_path(tags, os.fsencode(target), format,
-                                   encoding, bool(bom), delimiter)
+                                   encoding, bool(bom), delimiter,
+                                   archive_encoding)
         return
     write = getattr(target, "write", None)
     if write is None or isinstance(target, io.TextIOBase):
         raise TypeError("write_list() writes to a path or a binary file "
                         f"object, not {type(target).__name__}")
     data = memoryview(_ruvo_tag._write_list(tags, format, encoding,
-                                            bool(bom), delimiter))
+                                            bool(bom), delimiter,
+                                            archive_encoding))
     while data:  # a raw file may take fewer bytes than offered
         written = write(data)
         if written is None:

@@ -103,12 +103,31 @@ OvTagArray readList(const py::bytes& data, const std::string& name,
       filename);
 }
 
+// The encoding of the tags' texts, as export's --archive-encoding names it.
+ruvo_lists::Encoding archiveEncodingOf(const std::optional<std::string>& name) {
+  if (!name) return ruvo_lists::Encoding::kUtf8;
+  const ruvo_lists::Encoding encoding = ruvo_lists::encodingNamed(*name);
+  if (encoding == ruvo_lists::Encoding::kUtf16Le)
+    throw ruvo_lists::UsageError(
+        "--archive-encoding names a single-byte encoding: cp1252 or latin1");
+  return encoding;
+}
+
 // The bytes of `tags` as a list. The tags belong to Python (their block
 // may be shared with other arrays): they are read with the GIL held.
-std::string listBytes(OvTagArray& tags,
-                      const ruvo_lists::ListWriting& writing) {
+std::string listBytes(OvTagArray& tags, const ruvo_lists::ListWriting& writing,
+                      const std::optional<std::string>& archiveEncoding) {
   // Checked as export checks an archive's texts: a text that is not UTF-8
-  // could not be read back.
+  // could not be read back. Those of a code page are made UTF-8 in a copy:
+  // the tags are the caller's.
+  const ruvo_lists::Encoding from = archiveEncodingOf(archiveEncoding);
+  if (from != ruvo_lists::Encoding::kUtf8) {
+    OvTagArray copy(tags, true);
+    ruvo_lists::makeListable("tags", copy, from);
+    std::ostringstream out;
+    ruvo_lists::writeTagList(out, copy, writing, "tags");
+    return out.str();
+  }
   ruvo_lists::makeListable("tags", tags, ruvo_lists::Encoding::kUtf8);
   std::ostringstream out;
   ruvo_lists::writeTagList(out, tags, writing, "tags");
@@ -117,11 +136,13 @@ std::string listBytes(OvTagArray& tags,
 
 py::bytes writeList(OvTagArray& tags, const std::optional<std::string>& format,
                     const std::string& encoding, bool bom,
-                    const std::optional<std::string>& delimiter) {
+                    const std::optional<std::string>& delimiter,
+                    const std::optional<std::string>& archiveEncoding) {
   const std::string bytes = checked(
       [&] {
         return listBytes(tags,
-                         listWriting(format, "", encoding, bom, delimiter));
+                         listWriting(format, "", encoding, bom, delimiter),
+                         archiveEncoding);
       },
       py::none());
   return py::bytes(bytes.data(), bytes.size());
@@ -130,12 +151,14 @@ py::bytes writeList(OvTagArray& tags, const std::optional<std::string>& format,
 void writeListPath(OvTagArray& tags, const py::bytes& encodedPath,
                    const std::optional<std::string>& format,
                    const std::string& encoding, bool bom,
-                   const std::optional<std::string>& delimiter) {
+                   const std::optional<std::string>& delimiter,
+                   const std::optional<std::string>& archiveEncoding) {
   const std::string path = encodedPath;
   checked(
       [&] {
-        const std::string bytes = listBytes(
-            tags, listWriting(format, path, encoding, bom, delimiter));
+        const std::string bytes =
+            listBytes(tags, listWriting(format, path, encoding, bom, delimiter),
+                      archiveEncoding);
         py::gil_scoped_release released;
         ruvo_lists::writeOutput(path, [&bytes](std::ostream& out) {
           out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -162,10 +185,11 @@ void bindLists(py::module_& module) {
       py::arg("value"), "The three entries of a --columns value.");
   module.def("_write_list", &writeList, py::arg("tags"), py::arg("format"),
              py::arg("encoding"), py::arg("bom"), py::arg("delimiter"),
+             py::arg("archive_encoding"),
              "The bytes of ``tags`` as a list, as the tool writes it.");
   module.def("_write_list_path", &writeListPath, py::arg("tags"),
              py::arg("path"), py::arg("format"), py::arg("encoding"),
-             py::arg("bom"), py::arg("delimiter"),
+             py::arg("bom"), py::arg("delimiter"), py::arg("archive_encoding"),
              "Writes ``tags`` as the list at the encoded ``path``, replacing "
              "it only once complete.");
 }

@@ -223,6 +223,37 @@ def test_a_text_the_list_cannot_hold_writes_nothing(tmp_path, tags, encoding,
     assert out.getvalue() == b""
 
 
+def test_an_archive_in_a_single_byte_code_page_is_written_as_export_writes_it(
+        tmp_path, tagtool):
+    # What the library stores on Windows: texts in Windows-1252, which load
+    # gives as surrogate escapes of their bytes. The refusal says how.
+    tags = ruvo_tag.TagArray([("caf\udce9.flow", "FI-1", "m\udcb3/h")])
+    with pytest.raises(ruvo_tag.ListError,
+                       match='give archive_encoding="cp1252" or latin1'):
+        ruvo_tag.write_list(tags, io.BytesIO())
+    archive = tmp_path / "tags.tags"
+    ruvo_tag.save(tags, archive)
+    for encoding in ("utf-8", "cp1252"):
+        out = io.BytesIO()
+        ruvo_tag.write_list(tags, out, encoding=encoding,
+                            archive_encoding="cp1252")
+        path = tmp_path / ("list-" + encoding + ".csv")
+        ruvo_tag.write_list(tags, path, encoding=encoding,
+                            archive_encoding="cp1252")
+        tagtool("export", archive, "-o", tmp_path / "export.csv",
+                "--archive-encoding", "cp1252", "--encoding", encoding)
+        assert out.getvalue() == path.read_bytes() == \
+            (tmp_path / "export.csv").read_bytes()
+        assert ruvo_tag.read_list(path, encoding=encoding) == \
+            ruvo_tag.TagArray([("caf\u00e9.flow", "FI-1", "m\u00b3/h")])
+    assert tags[0].model_name == "caf\udce9.flow"  # the caller's, as it was
+    for bad in ("utf-16le", "ebcdic"):
+        with pytest.raises(ValueError):
+            ruvo_tag.write_list(tags, io.BytesIO(), archive_encoding=bad)
+    with pytest.raises(TypeError):
+        ruvo_tag.write_list(tags, io.BytesIO(), archive_encoding=1252)
+
+
 @pytest.mark.parametrize("name", ["plant.ods", "plant.XLS", "plant.xlsm",
                                   "plant.xlsb", "plant.fods"])
 def test_a_workbook_that_cannot_be_written_is_refused_by_its_name(

@@ -1,5 +1,6 @@
 #include "ruvo_review/diff.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "matching.h"
@@ -54,6 +55,68 @@ constexpr TagField kFields[3] = {TagField::kModelName, TagField::kDcsName,
 using Getter = const char* (OvTag::*)() const;
 constexpr Getter kGetters[3] = {&OvTag::GetModelName, &OvTag::GetDCSName,
                                 &OvTag::GetUnits};
+
+// A key that names nothing ("Unknown", as every DCS name is in a list not
+// yet mapped) tells no tag from another: matched in order, one tag added
+// among them would pair every later one with its neighbour. Such pairs are
+// undone, and the tags whose key names nothing are matched by their other
+// name instead (in order where it repeats; renamed where the keys differ,
+// as "Unknown" and "<No Value>"); the rest are left to matchRenames, and
+// the note on repeated keys leaves those keys out. Tags that name nothing
+// by either name stay matched in order.
+void matchPlaceholderKeys(OvTagArray& before, OvTagArray& after, Key key,
+                          const Placeholders& placeholders, KeyMatch& match,
+                          std::vector<bool>& renamed) {
+  const TagField keyText = keyField(key);
+  const TagField other = otherNameField(key);
+  std::vector<std::uint32_t> oldLeft, newLeft;
+  for (std::size_t j = 0; j < match.oldOfNew.size(); ++j) {
+    if (!placeholders.contains(textOf(after, j, keyText))) continue;
+    const std::uint32_t i = match.oldOfNew[j];
+    const bool named = !placeholders.contains(textOf(after, j, other));
+    // Two tags that name nothing either way stay as the key matched them.
+    if (i != kUnmatched &&
+        (named || !placeholders.contains(textOf(before, i, other)))) {
+      match.oldMatched[i] = false;
+      match.oldOfNew[j] = kUnmatched;
+    }
+    if (named) newLeft.push_back(static_cast<std::uint32_t>(j));
+  }
+  if (newLeft.empty() && match.repeats.empty()) return;
+  for (std::size_t i = 0; i < match.oldMatched.size(); ++i)
+    if (!match.oldMatched[i] &&
+        placeholders.contains(textOf(before, i, keyText)) &&
+        !placeholders.contains(textOf(before, i, other)))
+      oldLeft.push_back(static_cast<std::uint32_t>(i));
+  match.repeats.erase(std::remove_if(match.repeats.begin(), match.repeats.end(),
+                                     [&](const RepeatedKey& repeat) {
+                                       return placeholders.contains(repeat.key);
+                                     }),
+                      match.repeats.end());
+  if (oldLeft.empty() || newLeft.empty()) return;
+  const std::vector<std::uint32_t> oldSorted =
+      sortedBy(before, other, TagField::kNone, &oldLeft);
+  const std::vector<std::uint32_t> newSorted =
+      sortedBy(after, other, TagField::kNone, &newLeft);
+  for (std::size_t a = 0, b = 0;
+       a < oldSorted.size() && b < newSorted.size();) {
+    const std::uint32_t i = oldSorted[a], j = newSorted[b];
+    const int order =
+        std::strcmp(textOf(before, i, other), textOf(after, j, other));
+    if (order < 0) {
+      ++a;
+    } else if (order > 0) {
+      ++b;
+    } else {
+      match.oldOfNew[j] = i;
+      match.oldMatched[i] = true;
+      renamed[j] = std::strcmp(textOf(before, i, keyText),
+                               textOf(after, j, keyText)) != 0;
+      ++a;
+      ++b;
+    }
+  }
+}
 
 // Pairs the tags of `before` and `after` that no key matched and that share
 // the other name and the units: one tag each, renamed. Fills `match`.
@@ -113,6 +176,7 @@ DiffResult diffTags(ruvo_lists::TagSource& before, ruvo_lists::TagSource& after,
 
   KeyMatch match = matchByKey(old, now, keyText);
   std::vector<bool> renamed(newCount, false);
+  matchPlaceholderKeys(old, now, key, placeholders, match, renamed);
   matchRenames(old, now, key, placeholders, match, renamed);
 
   DiffResult result;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "beside.h"
 #include "matching.h"
 #include "repeated_texts.h"
 #include "ruvo_lists/errors.h"
@@ -133,12 +134,13 @@ LintResult lintTags(TagSource& source, const std::set<FindingKind>& ignored,
   const std::launch how =
       count < 20000 ? std::launch::deferred : std::launch::async;
   auto repeatsOf = [&](FindingKind kind, TagField field) {
-    return want(kind) ? std::async(how,
-                                   [&tags, field, &placeholders] {
-                                     return firstWithSameText(tags, field,
-                                                              placeholders);
-                                   })
-                      : std::future<std::vector<std::uint32_t>>();
+    return want(kind)
+               ? beside(
+                     [&tags, field, &placeholders] {
+                       return firstWithSameText(tags, field, placeholders);
+                     },
+                     how)
+               : std::future<std::vector<std::uint32_t>>();
   };
   std::future<std::vector<std::uint32_t>> repeatedModel =
       repeatsOf(FindingKind::kDuplicateModelName, TagField::kModelName);
@@ -217,7 +219,7 @@ LintResult lintTags(TagSource& source, const std::set<FindingKind>& ignored,
   };
   const std::size_t half = count / 2;
   std::future<std::vector<Finding>> secondHalf =
-      std::async(how, check, half, count);
+      beside([&check, half, count] { return check(half, count); }, how);
   std::vector<Finding> checks = check(0, half);
   {
     std::vector<Finding> second = secondHalf.get();

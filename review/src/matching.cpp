@@ -6,6 +6,8 @@
 #include <future>
 #include <string_view>
 
+#include "beside.h"
+
 namespace ruvo_review {
 
 const char* textOf(OvTagArray& tags, std::size_t index, TagField field) {
@@ -150,7 +152,7 @@ KeyMatch matchByKey(OvTagArray& before, OvTagArray& after, TagField key) {
   // NEW's hashes are worked out on another thread while OLD fills the
   // table: both read every text once, which is most of the work.
   std::future<std::vector<std::uint64_t>> newHashes =
-      std::async(std::launch::async, [&] { return hashesOf(after, newCount); });
+      beside([&] { return hashesOf(after, newCount); });
   {
     const std::vector<std::uint64_t> hashes = hashesOf(before, oldCount);
     // While filling, nextOld is the last tag of `before` with the key.

@@ -4,6 +4,7 @@
 // dates, and "TRUE" as a truth value; so such a text is written as the
 // formula ="text", which shows the text, byte for byte, and runs nothing.
 // The plain form (--plain) is for scripts and pandas: texts as they are.
+#include <algorithm>
 #include <cctype>
 #include <ostream>
 
@@ -39,9 +40,13 @@ void appendText(std::string& row, const std::string& text, bool plain) {
     ruvo_lists::appendField(row, text, ',');
     return;
   }
-  // A bidi control or zero-width character would hide itself, or reorder
-  // what the cell shows.
-  if (firstInvisible(text) != 0) {
+  // A bidi control, zero-width character or escape would hide itself, or
+  // reorder what the cell shows.
+  const bool hidden = firstInvisible(text) != 0 ||
+                      std::any_of(text.begin(), text.end(), [](char c) {
+                        return hiddenControl(static_cast<unsigned char>(c));
+                      });
+  if (hidden) {
     appendText(row, withInvisibleEscaped(text), false);
     return;
   }

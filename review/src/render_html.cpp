@@ -74,8 +74,12 @@ tr.columns td.mark{display:none}
 
 // `text` with &, <, >, " and ' as entities; control characters, invisible
 // characters and bytes that are not UTF-8 as visible escapes ("\t",
-// "\u202E", "\x9C").
-void appendEscaped(std::string& out, const std::string& text) {
+// "\u202E", "\x9C"), each in a <span class="esc"> unless `plain` (the
+// title, where no markup is read).
+void appendEscaped(std::string& out, const std::string& text,
+                   bool plain = false) {
+  const char* const open = plain ? "" : "<span class=\"esc\">";
+  const char* const close = plain ? "" : "</span>";
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
@@ -85,14 +89,13 @@ void appendEscaped(std::string& out, const std::string& text) {
       if (length > 0 && invisible(point)) {
         // Shown, not obeyed: a right-to-left override would turn
         // "\u202E101-CIF" into what reads as "FIC-101".
-        out += "<span class=\"esc\">" + escapeOf(point) + "</span>";
+        out += open + escapeOf(point) + close;
         i += length - 1;
       } else if (length > 0) {
         out.append(text, i, length);
         i += length - 1;
       } else {
-        out +=
-            "<span class=\"esc\">\\x" + ruvo_lists::hexByte(byte) + "</span>";
+        out += open + ("\\x" + ruvo_lists::hexByte(byte)) + close;
       }
       continue;
     }
@@ -115,8 +118,7 @@ void appendEscaped(std::string& out, const std::string& text) {
       default:
         if (byte < 0x20 || byte == 0x7F) {
           const std::string shown = quoted(text.substr(i, 1));
-          out += "<span class=\"esc\">" + shown.substr(1, shown.size() - 2) +
-                 "</span>";
+          out += open + shown.substr(1, shown.size() - 2) + close;
         } else {
           out += c;
         }
@@ -131,9 +133,9 @@ void appendText(std::string& out, const std::string& text) {
     appendEscaped(out, text);
 }
 
-std::string escaped(const std::string& text) {
+std::string escaped(const std::string& text, bool plain = false) {
   std::string out;
-  appendEscaped(out, text);
+  appendEscaped(out, text, plain);
   return out;
 }
 
@@ -248,7 +250,8 @@ void writeDiffHtml(std::ostream& out, const DiffResult& diff, TagSource& before,
          "content=\"default-src 'none'; style-src 'unsafe-inline'\">\n<meta "
          "name=\"viewport\" content=\"width=device-width, "
          "initial-scale=1\">\n<title>Tag changes: "
-      << oldName << " \u2192 " << newName << "</title>\n<style>" << kStyle
+      << escaped(before.name, true) << " \u2192 " << escaped(after.name, true)
+      << "</title>\n<style>" << kStyle
       << "</style>\n</head>\n<body>\n<h1>Tag changes</h1>\n"
       << "<p class=\"files\">old: <b id=\"old-name\">" << oldName << "</b> ("
       << plural(s.oldTags, "tag", "tags") << ") \u2192 new: <b id=\"new-name\">"

@@ -27,18 +27,21 @@ void writeRepeats(std::ostream& out, const DiffResult& diff,
   if (repeats.size() == 1) {
     const RepeatedKey& repeat = repeats.front();
     out << "note: the " << keyName << " " << quoted(repeat.key) << " is there "
-        << plural(repeat.oldCount, "time", "times") << " in " << before.name
-        << " and " << plural(repeat.newCount, "time", "times") << " in "
-        << after.name << "; they are matched in order\n";
+        << plural(repeat.oldCount, "time", "times") << " in "
+        << shownName(before.name) << " and "
+        << plural(repeat.newCount, "time", "times") << " in "
+        << shownName(after.name) << "; they are matched in order\n";
     return;
   }
   out << "note: " << repeats.size() << " " << keyName
       << "s are there more than once; their tags are matched in order: ";
   const std::size_t shown = std::min(repeats.size(), kNoteExamples);
+  const std::string oldName = shownName(before.name);
+  const std::string newName = shownName(after.name);
   for (std::size_t k = 0; k < shown; ++k)
     out << (k ? ", " : "") << quoted(repeats[k].key) << " ("
-        << repeats[k].oldCount << " in " << before.name << ", "
-        << repeats[k].newCount << " in " << after.name << ")";
+        << repeats[k].oldCount << " in " << oldName << ", "
+        << repeats[k].newCount << " in " << newName << ")";
   if (repeats.size() > shown)
     out << " and " << repeats.size() - shown << " more";
   out << "\n";
@@ -47,7 +50,7 @@ void writeRepeats(std::ostream& out, const DiffResult& diff,
 void writeDiffSummary(std::ostream& out, const DiffResult& diff,
                       const TagSource& before, const TagSource& after) {
   const DiffSummary& s = diff.summary;
-  out << before.name << " \u2192 " << after.name << ": ";
+  out << shownName(before.name) << " \u2192 " << shownName(after.name) << ": ";
   if (diff.same()) {
     out << "the same " << plural(s.newTags, "tag", "tags") << "\n";
     return;

@@ -2,30 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 
+#include "ruvo_lists/invisible_characters.h"
 #include "ruvo_lists/text_encoding.h"
 
 namespace ruvo_review {
 
-namespace {
-
-// The code points of category Cf (Unicode 15), the C1 controls and the
-// line and paragraph separators, as closed ranges in rising order.
-struct Range {
-  char32_t first, last;
-};
-constexpr Range kInvisible[] = {
-    {0x0080, 0x009F},   {0x00AD, 0x00AD},   {0x0600, 0x0605},
-    {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
-    {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
-    {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x2064},
-    {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},
-    {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F},
-    {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
-    {0xE0020, 0xE007F}};
-
-}  // namespace
+bool hiddenControl(unsigned char byte) {
+  return (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') ||
+         byte == 0x7F;
+}
 
 std::size_t utf8CharLength(std::string_view text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
@@ -49,13 +35,7 @@ char32_t codePointAt(std::string_view text, std::size_t at,
   return c;
 }
 
-bool invisible(char32_t c) {
-  if (c < 0x80) return false;
-  const Range* at = std::upper_bound(
-      std::begin(kInvisible), std::end(kInvisible), c,
-      [](char32_t value, const Range& r) { return value < r.first; });
-  return at != std::begin(kInvisible) && c <= (at - 1)->last;
-}
+bool invisible(char32_t c) { return ruvo_lists::invisibleCodePoint(c); }
 
 std::string escapeOf(char32_t c) {
   char text[16];
@@ -88,11 +68,13 @@ std::string withInvisibleEscaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::size_t length = static_cast<unsigned char>(text[i]) < 0x80
-                                   ? 0
-                                   : utf8CharLength(text, i);
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::size_t length = byte < 0x80 ? 0 : utf8CharLength(text, i);
     if (length == 0) {
-      out += text[i];
+      if (hiddenControl(byte))
+        out += "\\x" + ruvo_lists::hexByte(byte);
+      else
+        out += text[i];
       continue;
     }
     const char32_t c = codePointAt(text, i, length);
@@ -138,6 +120,23 @@ std::string quoted(std::string_view text) {
     }
   }
   return out + "\"";
+}
+
+std::string shownName(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    const std::size_t length = byte < 0x80 ? 1 : utf8CharLength(name, i);
+    if (byte < 0x20 || byte == 0x7F ||
+        (length > 1 && invisible(codePointAt(name, i, length)))) {
+      const std::string shown = quoted(name.substr(i, length));
+      out.append(shown, 1, shown.size() - 2);
+    } else {
+      out.append(name.data() + i, length ? length : 1);
+    }
+    if (length > 1) i += length - 1;
+  }
+  return out;
 }
 
 std::string plural(std::size_t count, const char* one, const char* many) {

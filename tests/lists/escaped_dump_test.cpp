@@ -76,6 +76,28 @@ TEST(EscapedDump, EveryTextReadsBackAsItWas) {
             Records{});
 }
 
+// A right-to-left override makes "\u202E101-CIF" read as "FIC-101" in git's
+// diff, a zero-width space or a C1 control shows nothing there: each is an
+// escape, read back as the character.
+TEST(EscapedDump, InvisibleCharactersAreEscapes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\xE2\x80\xAE-CIF", "\\u202E-CIF"},
+      {"FIC\xE2\x80\x8B-101", "FIC\\u200B-101"},
+      {"a\xC2\x85z", "a\\u0085z"},              // NEL, a line break
+      {"\xE2\x80\xA8", "\\u2028"},              // the line separator
+      {"\xF3\xA0\x80\x81kW", "\\U000E0001kW"},  // a tag character
+      {"Gr\xC3\xBC\xC3\x9F", "Gr\xC3\xBC\xC3\x9F"},
+  };
+  std::string dump = std::string(ruvo_lists::kEscapedDumpHeading) + "\n";
+  Records wanted;
+  for (const auto& c : cases) {
+    EXPECT_EQ(escaped(c.first), c.second);
+    dump += line(c.first, "x", c.first);
+    wanted.emplace_back(c.first, "x", c.first);
+  }
+  EXPECT_EQ(read(dump), wanted);
+}
+
 // The library's own dump escapes nothing: a backslash in it is a text's.
 TEST(EscapedDump, ThePlainDumpKeepsItsBackslashes) {
   EXPECT_EQ(read("Name:\tC:\\plant\\n1\tDCS Name:\t\\x41\tUnits:\t\\\n"),
@@ -95,6 +117,14 @@ TEST(EscapedDump, ABackslashThatStartsNoEscapeIsRefused) {
        "the DCS name holds \"\\xZZ\""},
       {"Name:\t\\x00\tDCS Name:\tb\tUnits:\tc\n",
        "the model name holds \"\\x00\""},
+      {"Name:\t\\u00\tDCS Name:\tb\tUnits:\tc\n",
+       "the model name holds \"\\u00"},
+      {"Name:\t\\uD800\tDCS Name:\tb\tUnits:\tc\n",
+       "the model name holds \"\\uD8"},
+      {"Name:\t\\U00110000\tDCS Name:\tb\tUnits:\tc\n",
+       "the model name holds \"\\U00"},
+      {"Name:\t\\u0000\tDCS Name:\tb\tUnits:\tc\n",
+       "the model name holds \"\\u00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);

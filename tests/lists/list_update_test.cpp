@@ -125,4 +125,33 @@ TEST(ListUpdate, ARowHeldBackKeepsItsPlaceAmongItsKeysRows) {
             "Model name,DCS name,Units\na,A,u\nb,B,u\nx1,X,u\nc,C,u\nx2,X,u\n");
 }
 
+// A text written into the list must be one that import reads back: 600 "é"
+// (600 bytes in Windows-1252, 1,200 in UTF-8) in a changed cell or a new
+// row is refused, naming the tag and the field, as export refuses it.
+TEST(ListUpdate, ATextLongerThanImportReadsIsRefused) {
+  std::string latin;
+  for (int i = 0; i < 600; ++i) latin += "\xC3\xA9";
+  const ListRows rows = ListRows::read(
+      "list.csv", "Model name,DCS name,Units\nold,D1,u\n", csv());
+  for (const std::vector<Tag>& tags :
+       {std::vector<Tag>{{latin, "D1", "u"}},
+        std::vector<Tag>{{"old", "D1", "u"}, {"new", "D2", latin}}}) {
+    OvTagArray array = arrayOf(tags);
+    std::ostringstream out;
+    try {
+      ruvo_lists::updateList(rows, array, 1, "tags", out);
+      ADD_FAILURE() << "written: " << out.str().substr(0, 60);
+    } catch (const ruvo_lists::DataError& error) {
+      const std::string said = tags.size() == 1
+                                   ? "tags: index 0: the model name is"
+                                   : "tags: index 1: the units are";
+      EXPECT_EQ(std::string(error.what()),
+                said +
+                    " 1200 bytes long in UTF-8; a list's tag text holds at "
+                    "most 1023 bytes (import refuses a longer one), so "
+                    "nothing was written");
+    }
+  }
+}
+
 }  // namespace

@@ -199,6 +199,50 @@ TEST(Diff, NoRenameThroughAPlaceholder) {
   EXPECT_EQ(diffTags(before, after, Key::kModel).summary.renamed, 1u);
 }
 
+// With --key dcs, every tag of a list not yet mapped has the DCS name
+// "Unknown": that key tells no tag from another. Such tags are matched by
+// their model name, so one tag added among them is one tag added, not a
+// change of every "Unknown" tag after it; an unrelated pair is no change.
+TEST(Diff, AKeyThatNamesNothingMatchesByTheOtherName) {
+  TagRows old, now;
+  for (int k = 0; k < 5; ++k)
+    old.push_back({"t" + std::to_string(k), "Unknown", "kW"});
+  now = old;
+  now.insert(now.begin() + 1, {"new", "Unknown", "kW"});
+  now[4][2] = "MW";                      // t3, now at 4
+  now[5][1] = "<No Value>";              // t4: its DCS name still nothing
+  now.push_back({"t9", "FIC-9", "kW"});  // unrelated to any
+  old.push_back({"t8", "Unknown", "kW"});
+  old.push_back({"t9", "Unknown", "kW"});  // renamed: mapped to FIC-9
+  ruvo_lists::TagSource before = sourceOf("old", old);
+  ruvo_lists::TagSource after = sourceOf("new", now);
+  const DiffResult diff = diffTags(before, after, Key::kDcs);
+  EXPECT_EQ(rowsOf(diff),
+            (std::vector<std::string>{
+                "removed Unknown 5 - model name [t8] []",
+                "removed Unknown 5 - units [kW] []",
+                "added Unknown - 1 model name [] [new]",
+                "added Unknown - 1 units [] [kW]",
+                "renamed <No Value> 4 5 DCS name [Unknown] [<No Value>]",
+                "renamed FIC-9 6 6 DCS name [Unknown] [FIC-9]",
+                "changed Unknown 3 4 units [kW] [MW]",
+            }));
+  EXPECT_TRUE(diff.repeats.empty());
+  // One "Unknown" each side, unrelated tags: removed and added.
+  ruvo_lists::TagSource a = sourceOf("old", {{"a", "Unknown", "kW"}});
+  ruvo_lists::TagSource b = sourceOf("new", {{"b", "Unknown", "kW"}});
+  const DiffSummary s = diffTags(a, b, Key::kDcs).summary;
+  EXPECT_EQ(s.removed + s.added, 2u);
+  EXPECT_EQ(s.changed + s.renamed, 0u);
+  // Tags that name nothing by either name are told apart by nothing else:
+  // matched in order, as before.
+  ruvo_lists::TagSource c =
+      sourceOf("old", {{"", "Unknown", "kW"}, {"", "Unknown", "MW"}});
+  ruvo_lists::TagSource d =
+      sourceOf("new", {{"", "Unknown", "kW"}, {"", "Unknown", "MW"}});
+  EXPECT_TRUE(diffTags(c, d, Key::kDcs).same());
+}
+
 // Thousands of keys repeated: one note line naming the first few, so the
 // changes are not buried; --quiet gives the summary alone.
 TEST(Diff, TextReportFoldsTheNotesOnRepeatedKeys) {

@@ -147,6 +147,59 @@ TEST(Reports, InvisibleCharactersAreShownInEveryReport) {
             std::string::npos);
 }
 
+// A file's name stays on its line and shows what it holds, backslashes as
+// they are (a Windows path keeps its look).
+TEST(Reports, TheTextReportShowsAFileNamesControlsAndInvisibleCharacters) {
+  ruvo_lists::TagSource old = sourceOf("C:\\plant\\a\nb\u202E.csv",
+                                       {{"a", "A", "kW"}, {"a", "A", "kW"}});
+  ruvo_lists::TagSource now =
+      sourceOf("new", {{"a", "B", "kW"}, {"a", "A", "kW"}});
+  const std::string text =
+      report(ReportFormat::kText, old, now, ReportOptions());
+  EXPECT_NE(text.find("\nC:\\plant\\a\\nb\\u202E.csv \u2192 new: "),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(" in C:\\plant\\a\\nb\\u202E.csv and "),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("\u202E"), std::string::npos) << text;
+}
+
+// A file's name is shown as a text is, in the page's title too, where no
+// markup is read: the title shows the escape, not a <span>.
+TEST(Reports, TheHtmlTitleShowsAnInvisibleCharacterOfANameWithoutMarkup) {
+  ruvo_lists::TagSource old = sourceOf("x\u202Eabc.csv", {{"a", "A", "kW"}});
+  ruvo_lists::TagSource now = sourceOf("new<1>", {{"a", "B", "kW"}});
+  const std::string html =
+      report(ReportFormat::kHtml, old, now, ReportOptions());
+  EXPECT_NE(html.find("<title>Tag changes: x\\u202Eabc.csv \u2192 "
+                      "new&lt;1&gt;</title>"),
+            std::string::npos)
+      << html.substr(0, 400);
+  EXPECT_NE(html.find("<b id=\"old-name\">x<span class=\"esc\">\\u202E</span>"
+                      "abc.csv</b>"),
+            std::string::npos);
+}
+
+// A spreadsheet shows an escape or a bell as nothing at all, so the CSV for
+// one writes such a control as the text report does; a tab and a line
+// break a cell shows.
+TEST(Reports, ControlCharactersAreEscapesInTheSpreadsheetCsv) {
+  ruvo_lists::TagSource old = sourceOf("old", {{"a", "FIC-101", "kW"}});
+  ruvo_lists::TagSource now = sourceOf(
+      "new", {{"a", "FIC\x1B-101", "k\x07W\x7F"}, {"b", "x\ty\nz", ""}});
+  const std::string csv = report(ReportFormat::kCsv, old, now, ReportOptions());
+  EXPECT_NE(csv.find(",FIC-101,FIC\\x1B-101\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",kW,k\\x07W\\x7F\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",,\"x\ty\nz\"\n"), std::string::npos) << csv;
+  EXPECT_EQ(csv.find('\x1B'), std::string::npos) << csv;
+  ReportOptions plain;
+  plain.plain = true;
+  EXPECT_NE(report(ReportFormat::kCsv, old, now, plain)
+                .find(",FIC-101,FIC\x1B-101\n"),
+            std::string::npos);
+}
+
 TEST(Reports, PlainCsvWritesTextsAsTheyAre) {
   ReportOptions plain;
   plain.plain = true;

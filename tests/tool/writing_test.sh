@@ -260,6 +260,9 @@ case_standard_output_is_input() {
   run_over "$archive" 2 merge "$archive" "$old" "$old" -o -
   run_over "$archive" 2 merge "$old" "$archive" "$old" -o -
   run_over "$listed" 1 import "$listed" -o -
+  # export --into writes the list in place of itself only as a new file
+  # renamed over it, never through standard output opened on it.
+  run_over "$listed" 1 export "$archive" --into "$listed" -o -
   # Standard input read from the file that standard output writes.
   cp "$archive" "$scratch/before"
   status=0

@@ -597,6 +597,32 @@ std::vector<Hostile> hostileCases() {
                    "</table:table-row>"));
        },
        "cell A1 holds more than 1 MiB of text"},
+      // A repeat is a positive count: 0 repeats nothing, and is no row.
+      {"ods: a row repeated 0 times",
+       [] {
+         return makeOds(
+             table("<table:table-row table:number-rows-repeated=\"0\">"
+                   "<table:table-cell><text:p>x</text:p></table:table-cell>"
+                   "</table:table-row>"));
+       },
+       "holds the row repeat count \"0\", which is not a count"},
+      {"ods: a cell repeated 0 times",
+       [] {
+         return makeOds(
+             table("<table:table-row><table:table-cell "
+                   "table:number-columns-repeated=\"0\"><text:p>x</text:p>"
+                   "</table:table-cell></table:table-row>"));
+       },
+       "holds the column repeat count \"0\", which is not a count"},
+      {"ods: a cell spanning 0 columns down 2 rows",
+       [] {
+         return makeOds(
+             table("<table:table-row><table:table-cell "
+                   "table:number-columns-spanned=\"0\" "
+                   "table:number-rows-spanned=\"2\"><text:p>x</text:p>"
+                   "</table:table-cell></table:table-row>"));
+       },
+       "holds the column span \"0\", which is not a count"},
       {"ods: a doctype", [] { return makeOds(std::string("<!DOCTYPE x []>")); },
        "has an entry \"content.xml\" that is not well-formed XML"},
       {"ods: no table", [] { return makeOds(""); }, "holds no sheet"}};

@@ -375,11 +375,12 @@ const std::vector<Command>& commands() {
        "\n"
        "  --textconv   as git's textconv shows archives (git-setup): after a\n"
        "               first line \"# ruvo_tagtool dump --textconv\", texts\n"
-       "               escaped (\\\\ \\t \\n \\r \\xHH), so each tag is one\n"
-       "               line; a file that is no sound archive is one line\n"
-       "               \"# ...\" saying what it is, with status 0. "
-       "'ruvo_tagtool\n"
-       "               import' reads the escaped lines back\n"
+       "               escaped (\\\\ \\t \\n \\r \\xHH, and \\u202E for a\n"
+       "               character that shows nothing), so each tag is one\n"
+       "               line and reads as it is; a file that is no sound\n"
+       "               archive is one line \"# ...\" saying what it is, with\n"
+       "               status 0. 'ruvo_tagtool import' reads the escaped\n"
+       "               lines back\n"
        "  -h, --help   show this help\n",
        {kTextconv},
        runDump},

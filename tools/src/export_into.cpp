@@ -41,8 +41,11 @@ void exportInto(const Arguments& args, const std::string& archive,
                      (keyField == 0 ? "model name" : "DCS name") +
                      " as \"-\": give --key " +
                      (keyField == 0 ? "dcs" : "model"));
-  // OUT may be the list: written back where it came from, once whole.
+  // OUT may be the list: written back where it came from, once whole, as
+  // a new file renamed over it; not through standard output opened on it
+  // (1<>list), which is written in place.
   refuseOutputOverInput(output, {archive});
+  if (output == "-") refuseOutputOverInput(output, {list});
 
   std::string bytes = readInput(list);
   if (looksLikeTagArchive(bytes))

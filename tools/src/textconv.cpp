@@ -97,7 +97,9 @@ void writeTextconv(std::ostream& out, const std::string& path) {
   } catch (const DataError& error) {
     problem = problemOf(error);
   } catch (const std::bad_alloc&) {
-    problem = "out of memory";
+    // Not the blob's fault: said so, not called damaged.
+    out << "# not enough memory to show this archive\n";
+    return;
   } catch (const std::exception& error) {
     problem = error.what();
   }

@@ -14,6 +14,11 @@ namespace ruvo_review {
 // they are.
 std::string quoted(std::string_view text);
 
+// A file's name on one line, unquoted: control characters and invisible
+// characters escaped as quoted() escapes them, all else (a Windows path's
+// backslashes too) as it is.
+std::string shownName(std::string_view name);
+
 // The length of the valid UTF-8 character at `text[at]`, or 0 when the
 // byte there starts none.
 std::size_t utf8CharLength(std::string_view text, std::size_t at);
@@ -38,8 +43,13 @@ std::string codePointName(char32_t c);
 // controls left out unless `c1`.
 char32_t firstInvisible(std::string_view text, bool c1 = true);
 
-// `text` with each invisible character as its escape, for a report read
-// by eye whose format has no escapes of its own (the spreadsheet CSV).
+// Whether `byte` is an ASCII control that a cell shows as nothing: all
+// but the tab and the line breaks, which a spreadsheet's cell shows.
+bool hiddenControl(unsigned char byte);
+
+// `text` with each invisible character and hidden control as its escape
+// ("\u202E", "\x1B"), for a report read by eye whose format has no escapes
+// of its own (the spreadsheet CSV).
 std::string withInvisibleEscaped(std::string_view text);
 
 // "3 tags", "1 tag".
