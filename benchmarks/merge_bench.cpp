@@ -90,7 +90,9 @@ const Lists& listsOf(std::size_t count, bool repeats) {
   auto found = made.find({count, repeats});
   if (found != made.end()) return found->second;
   Lists lists;
-  lists.folder = fs::temp_directory_path() /
+  // RUVO_MERGE_BENCH_DIR: the lists are made there and kept (to profile).
+  const char* kept = std::getenv("RUVO_MERGE_BENCH_DIR");
+  lists.folder = (kept ? fs::path(kept) : fs::temp_directory_path()) /
                  ("ruvo_merge_bench_" + std::to_string(::getpid()) + "_" +
                   std::to_string(count) + (repeats ? "_repeats" : ""));
   fs::create_directories(lists.folder);
@@ -222,6 +224,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   // The lists made for the cases.
+  if (std::getenv("RUVO_MERGE_BENCH_DIR")) return 0;
   std::error_code ec;
   for (const auto& entry :
        fs::directory_iterator(fs::temp_directory_path(), ec))
