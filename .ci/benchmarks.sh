@@ -9,9 +9,13 @@ cd "$(dirname "$0")/.."
 bash .ci/apt.sh libcereal-dev python3
 
 build=${RUVO_BENCH_BUILD:-build/release}
-bash .ci/release_build.sh "$build" ruvo_benchmarks
+bash .ci/release_build.sh "$build" ruvo_benchmarks ruvo_merge_benchmarks
 
 # Every case once, through the ratio script so that it is exercised too.
 # This Google Benchmark (1.7) takes the minimum time as plain seconds.
 python3 benchmarks/compare.py "$build/benchmarks/ruvo_benchmarks" \
   --repetitions 1 --report-only --benchmark_min_time=0.01
+
+# The merge beside git merge-file, at its smallest size only.
+RUVO_MERGE_BENCH_MAX=100000 "$build/benchmarks/ruvo_merge_benchmarks" \
+  --benchmark_filter='/100000/'
