@@ -173,9 +173,19 @@ void runMerge(const Arguments& args) {
         writeConflictsCsv(out, merge);
     });
   if (merge.clean()) return;
+  // A flood of conflicts is cut short on a terminal's standard error: the
+  // FILE of --conflicts holds them all.
+  constexpr std::size_t kShown = 100;
   std::string report;
-  for (const MergeConflict& conflict : merge.conflicts)
-    report += conflict.line + "\n";
+  for (std::size_t i = 0; i < merge.conflicts.size() && i < kShown; ++i)
+    report += merge.conflicts[i].line + "\n";
+  if (merge.conflicts.size() > kShown)
+    report +=
+        "... and " + std::to_string(merge.conflicts.size() - kShown) +
+        " conflicts more" +
+        (conflictsPath.empty() ? " (--conflicts FILE lists them all)"
+                               : " (" + conflictsPath + " lists them all)") +
+        "\n";
   if (favor == Favor::kNone) {
     std::cerr << report << std::flush;
     throw Verdict{kDataFailure};
