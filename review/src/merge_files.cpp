@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "OvRTArchive.h"
 #include "ruvo_lists/delimited_text.h"
@@ -139,6 +142,32 @@ void readMergeInput(const std::string& path,
   input.list = true;
   input.tags = list.tags;
   input.records = tagRecords(input.tags);
+}
+
+void readMergeInputs(const std::string& base, const std::string& ours,
+                     const std::string& theirs,
+                     const ruvo_lists::ListReading& reading,
+                     MergeInput (&inputs)[3]) {
+  const std::string* paths[3] = {&base, &ours, &theirs};
+  std::exception_ptr failures[3];
+  auto read = [&](std::size_t k) {
+    try {
+      readMergeInput(*paths[k], reading, inputs[k]);
+    } catch (...) {
+      failures[k] = std::current_exception();
+    }
+  };
+  // Reading (and parsing) the files is much of a merge's time, and they
+  // share nothing: each is read on a thread of its own.
+  if (ours == "-") read(1);
+  {
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < 3; ++k)
+      if (k != 1 || ours != "-") threads.emplace_back(read, k);
+    for (std::thread& thread : threads) thread.join();
+  }
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
 }
 
 OvTagArray mergedTags(const RecordMerge& merge, const MergeInput& base,

@@ -135,10 +135,9 @@ void runMerge(const Arguments& args) {
     refuseOutputOverInput(conflictsPath,
                           {basePath, oursPath, theirsPath, output});
   const ListReading reading = listReading(args, kInputFormat);
-  MergeInput base, ours, theirs;
-  readMergeInput(basePath, reading, base);
-  readMergeInput(oursPath, reading, ours);
-  readMergeInput(theirsPath, reading, theirs);
+  MergeInput inputs[3];
+  readMergeInputs(basePath, oursPath, theirsPath, reading, inputs);
+  MergeInput &base = inputs[0], &ours = inputs[1], &theirs = inputs[2];
   // The result takes the form OURS was read in: an archive; a list as
   // export writes lists, in the format OURS was read as, a workbook by its
   // bytes (whatever its name: git's %A has no suffix). What cannot be

@@ -36,6 +36,15 @@ struct MergeInput {
 void readMergeInput(const std::string& path,
                     const ruvo_lists::ListReading& reading, MergeInput& input);
 
+// Reads BASE, OURS and THEIRS (at most one of them "-") into `inputs` as
+// readMergeInput does, the three at once on three threads (OURS first,
+// alone, when it is standard input). Throws what readMergeInput throws,
+// the failure of the first of them in that order when more fail.
+void readMergeInputs(const std::string& base, const std::string& ours,
+                     const std::string& theirs,
+                     const ruvo_lists::ListReading& reading,
+                     MergeInput (&inputs)[3]);
+
 // The merged tags as an array (for a list, or a caller's own use).
 OvTagArray mergedTags(const RecordMerge& merge, const MergeInput& base,
                       const MergeInput& ours, const MergeInput& theirs);
