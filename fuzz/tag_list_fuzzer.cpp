@@ -13,8 +13,10 @@
 
 #include "OvTagArray.h"
 #include "ruvo_lists/errors.h"
+#include "ruvo_lists/list_rows.h"
 #include "ruvo_lists/list_writer.h"
 #include "ruvo_lists/tag_list.h"
+#include "ruvo_lists/tag_texts.h"
 #include "ruvo_lists/text_encoding.h"
 
 namespace {
@@ -63,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   writing.delimiter = options.delimiter;
 
   std::string bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+  const std::string original = bytes;
   TagList first;
   try {
     first = readTagList("fuzz", std::move(bytes), options, true);
@@ -71,6 +74,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   if (first.lines.size() != static_cast<std::size_t>(first.tags.GetTagCount()))
     std::abort();
+
+  // Read as rows, the list holds the same tags, and written back whole it
+  // is the same bytes (a UTF-8 list, which is not converted).
+  const ListRows rows = ListRows::read("fuzz", std::string(original), options);
+  const std::vector<std::size_t> tagRows = rows.tagRows();
+  if (tagRows.size() != first.lines.size()) std::abort();
+  std::string scratch;
+  for (std::size_t i = 0; i < tagRows.size(); ++i) {
+    const auto texts = textsOf(first.tags[static_cast<int>(i)]);
+    for (std::size_t k = 0; k < 3; ++k)
+      if (rows.tagColumns()[k] != ListRows::kNoColumn &&
+          rows.text(tagRows[i], rows.tagColumns()[k], scratch) != texts[k])
+        std::abort();
+  }
+  if (rows.form().encoding == Encoding::kUtf8) {
+    ListRowsWriter writer(rows);
+    for (std::size_t r = 0; r < rows.rowCount(); ++r) writer.keep(r);
+    std::ostringstream kept;
+    writer.finish(kept);
+    if (kept.str() != original) std::abort();
+  }
 
   // Every text read is UTF-8, so it can be written, and must read back,
   // unless the encoding written cannot hold one of its characters.

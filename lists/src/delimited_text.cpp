@@ -18,6 +18,11 @@ unsigned char byteAt(const char* text, std::size_t i) {
 }
 }  // namespace
 
+RecordReader::RecordReader(const std::string& text, char separator)
+    : RecordReader(const_cast<std::string&>(text), separator, true) {
+  m_inPlace = false;  // never written: see quotedSpan
+}
+
 RecordReader::RecordReader(std::string& text, char separator, bool quoting)
     : m_text(text.data()),
       m_size(text.size()),
@@ -57,10 +62,67 @@ Field RecordReader::quotedField(std::size_t fieldIndex) {
     m_pos = quote + 1;
     break;
   }
-  if (m_pos < m_size &&
-      (m_text[m_pos] == '\0' || !m_stops[byteAt(m_text, m_pos)]))
-    throw RecordFault{RecordFault::kTextAfterQuote, m_recordLine, fieldIndex};
-  return Field{m_text + start, out - start, true};
+  const bool stray = m_pos < m_size &&
+                     (m_text[m_pos] == '\0' || !m_stops[byteAt(m_text, m_pos)]);
+  if (stray) {
+    if (!m_lenient)
+      throw RecordFault{RecordFault::kTextAfterQuote, m_recordLine, fieldIndex};
+    // The rest up to a separator or line end, quotes and all, as it is.
+    std::size_t end = m_pos;
+    while (end < m_size &&
+           (m_text[end] == '\0' || !m_stops[byteAt(m_text, end)]))
+      ++end;
+    std::memmove(m_text + out, m_text + m_pos, end - m_pos);
+    out += end - m_pos;
+    m_pos = end;
+  }
+  return Field{m_text + start, out - start, true, m_pos - start, stray};
+}
+
+// The same, read without changing the text: a field with no quote inside
+// is the bytes between its quotes; one with "" inside, or text after its
+// closing quote, is unquoted into m_unquoted (its text set by next()).
+Field RecordReader::quotedSpan(std::size_t fieldIndex) {
+  const std::size_t start = m_pos;
+  std::size_t in = start + 1;
+  std::size_t quote;
+  bool copied = false;
+  const std::size_t from = m_unquoted.size();
+  for (;;) {
+    const void* found = std::memchr(m_text + in, '"', m_size - in);
+    if (!found)
+      throw RecordFault{RecordFault::kUnclosedQuote, m_recordLine, fieldIndex};
+    quote = static_cast<const char*>(found) - m_text;
+    countLineEnds(in, quote);
+    if (quote + 1 < m_size && m_text[quote + 1] == '"') {
+      m_unquoted.append(m_text + in, quote + 1 - in);
+      copied = true;
+      in = quote + 2;
+      continue;
+    }
+    if (copied) m_unquoted.append(m_text + in, quote - in);
+    m_pos = quote + 1;
+    break;
+  }
+  const bool stray = m_pos < m_size &&
+                     (m_text[m_pos] == '\0' || !m_stops[byteAt(m_text, m_pos)]);
+  if (stray) {
+    if (!m_lenient)
+      throw RecordFault{RecordFault::kTextAfterQuote, m_recordLine, fieldIndex};
+    std::size_t end = m_pos;
+    while (end < m_size &&
+           (m_text[end] == '\0' || !m_stops[byteAt(m_text, end)]))
+      ++end;
+    if (!copied) m_unquoted.append(m_text + start + 1, quote - start - 1);
+    m_unquoted.append(m_text + m_pos, end - m_pos);
+    copied = true;
+    m_pos = end;
+  }
+  if (!copied)
+    return Field{m_text + start + 1, quote - start - 1, true, m_pos - start,
+                 false};
+  m_copiedFields.emplace_back(fieldIndex, from);
+  return Field{nullptr, m_unquoted.size() - from, true, m_pos - start, stray};
 }
 
 void RecordReader::skipLine() {
@@ -74,6 +136,8 @@ void RecordReader::skipLine() {
 bool RecordReader::next(std::vector<Field>& fields) {
   fields.clear();
   if (m_pos >= m_size) return false;
+  m_unquoted.clear();
+  m_copiedFields.clear();
   m_recordLine = m_line;
   // Locals, not members, in the loops: the NULs stored into the text could
   // alias the members, which would then be stored and reloaded each byte.
@@ -85,7 +149,8 @@ bool RecordReader::next(std::vector<Field>& fields) {
     Field field;
     if (m_quoting && pos < size && text[pos] == '"') {
       m_pos = pos;
-      field = quotedField(fields.size());
+      field =
+          m_inPlace ? quotedField(fields.size()) : quotedSpan(fields.size());
       pos = m_pos;
     } else {
       // The text ends in the string's own NUL, which is a stop: the end
@@ -96,7 +161,7 @@ bool RecordReader::next(std::vector<Field>& fields) {
         if (text[pos] != '\0' || pos >= size) break;
         ++pos;  // a NUL inside the text
       }
-      field = Field{text + start, pos - start, false};
+      field = Field{text + start, pos - start, false, pos - start, false};
     }
 
     // The byte that ended the field has been read; it becomes the NUL
@@ -105,8 +170,8 @@ bool RecordReader::next(std::vector<Field>& fields) {
     const char end = atEnd ? '\0' : text[pos++];
     if (!m_quoting && end == '\n' && field.size > 0 &&
         field.text[field.size - 1] == '\r')
-      --field.size;
-    text[(field.text - text) + field.size] = '\0';
+      --field.size, --field.raw;
+    if (m_inPlace) text[(field.text - text) + field.size] = '\0';
     fields.push_back(field);
     if (atEnd) break;
     if (end == m_separator) continue;
@@ -115,6 +180,9 @@ bool RecordReader::next(std::vector<Field>& fields) {
     break;
   }
   m_pos = pos;
+  // The texts unquoted aside are placed once none can move any more.
+  for (const auto& copied : m_copiedFields)
+    fields[copied.first].text = m_unquoted.data() + copied.second;
   return true;
 }
 

@@ -16,13 +16,21 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 constexpr std::size_t kMaxColumns = 16384;
 // How far past a refused header a row that would do is looked for.
 constexpr std::size_t kHeaderSearch = 20;
+// How many lines a refusal of stray quotes names.
+constexpr std::size_t kStrayLinesShown = 20;
 
 // The tag columns in the order of OvTag's texts: how a header names each
 // (compared in lower case) and how messages speak of it.
 const char* const kHeaderNames[3] = {"model name", "dcs name", "units"};
 const char* const kShownNames[3] = {"Model name", "DCS name", "Units"};
 
-const Field kEmptyCell{"", 0, false};
+const Field kEmptyCell{"", 0, false, 0, false};
+// The texts a tag has of its own, for a field --columns gives as "-".
+const Field kDefaultCells[3] = {{"", 0, false, 0, false},
+                                {"Unknown", 7, false, 7, false},
+                                {"Unknown", 7, false, 7, false}};
+
+bool isNoColumn(const std::string& entry) { return entry == "-"; }
 
 bool isEmpty(const Field& field) { return !field.quoted && field.size == 0; }
 
@@ -106,9 +114,9 @@ std::string columnLabel(std::size_t index, ListPlace::Unit unit) {
 bool isBlankRow(const std::vector<Field>& cells, bool spacesBlank) {
   for (const Field& cell : cells) {
     if (cell.quoted) return false;
-    if (spacesBlank ? std::strspn(cell.text, " \t") != cell.size
-                    : cell.size != 0)
-      return false;
+    if (!spacesBlank && cell.size != 0) return false;
+    for (std::size_t i = 0; spacesBlank && i < cell.size; ++i)
+      if (cell.text[i] != ' ' && cell.text[i] != '\t') return false;
   }
   return true;
 }
@@ -126,6 +134,11 @@ HeaderColumns resolveHeader(const std::vector<Field>& cells,
   std::array<std::size_t, 3> found = {kNone, kNone, kNone};
   std::size_t missing = kNone, foundCount = 0;
   for (std::size_t k = 0; k < 3; ++k) {
+    if (!byName && isNoColumn(spec[k])) {
+      found[k] = kNoColumn;
+      ++foundCount;
+      continue;
+    }
     const std::string wanted = byName ? kHeaderNames[k] : lowercase(spec[k]);
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (names[i] != wanted) continue;
@@ -170,6 +183,7 @@ HeaderColumns resolveHeader(const std::vector<Field>& cells,
 
   // A column whose name the header repeats might be the one meant.
   for (std::size_t k = 0; k < 3; ++k) {
+    if (found[k] == kNoColumn) continue;
     const std::string& name = names[found[k]];
     if (name.empty()) continue;
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -192,7 +206,10 @@ void checkListOptions(const ListOptions& options) {
     throw UsageError(
         "--columns names three columns: MODEL,DCS,UNITS (header names, "
         "numbers from 1 or letters)");
+  if (std::all_of(options.columns.begin(), options.columns.end(), isNoColumn))
+    throw UsageError("--columns \"-,-,-\" names no column: give at least one");
   for (const std::string& entry : options.columns) {
+    if (isNoColumn(entry)) continue;
     const std::size_t index = columnIndexOf(entry);
     if (!entry.empty() && std::all_of(entry.begin(), entry.end(), [](char c) {
           return c >= '0' && c <= '9';
@@ -214,13 +231,33 @@ RowRules::RowRules(const std::string& name, const ListOptions& options,
     : m_name(name), m_options(options), m_source(source) {}
 
 std::string RowRules::columnName(std::size_t index) const {
-  // Until a header says otherwise, the first three columns are the tag's.
-  for (std::size_t k = 0; k < 3; ++k)
+  // Before a header is read, a column is no tag field yet; without one,
+  // the first three columns (or those --columns names) are the tag's.
+  const bool tagColumns = m_columnsKnown || !m_options.header;
+  for (std::size_t k = 0; k < 3 && tagColumns; ++k)
     if (!m_source.dump && m_columns[k] == index) return kTextNames[k];
   std::string name = columnLabel(index, m_source.unit);
   if (index < m_header.size() && !m_header[index].empty())
     name += " (\"" + m_header[index] + "\")";
   return name;
+}
+
+std::string RowRules::faultText(const RecordFault& fault,
+                                std::size_t index) const {
+  const std::string column = columnName(fault.field);
+  std::string text =
+      fault.kind == RecordFault::kUnclosedQuote
+          ? "the quote that opens " + column +
+                " is never closed (a quote inside a quoted field is written "
+                "\"\")"
+          : "text follows the closing quote of " + column +
+                " (a quote inside a quoted field is written \"\")";
+  if (!m_columnsKnown && m_options.header)
+    text += "; if this " +
+            std::string(m_source.unit == ListPlace::kRow ? "row" : "line") +
+            " comes before the header, give --skip-rows " +
+            std::to_string(index + 1) + " to step over it";
+  return text;
 }
 
 void RowRules::refuseHeader(const std::string& hint) const {
@@ -248,6 +285,7 @@ void RowRules::readHeader(const std::vector<Field>& cells, std::size_t line,
   }
   m_columnsKnown = true;
   m_columns = header.columns;
+  m_headerIndex = index;
   // Kept to name columns in messages, which are one line each.
   m_width = 0;
   for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -257,7 +295,8 @@ void RowRules::readHeader(const std::vector<Field>& cells, std::size_t line,
     if (!trimmed(name.data(), name.size()).empty()) m_width = i + 1;
     m_header.push_back(std::move(name));
   }
-  for (std::size_t column : m_columns) m_width = std::max(m_width, column + 1);
+  for (std::size_t column : m_columns)
+    if (column != kNoColumn) m_width = std::max(m_width, column + 1);
 }
 
 bool RowRules::row(const std::vector<Field>& cells, std::size_t line,
@@ -285,18 +324,52 @@ bool RowRules::row(const std::vector<Field>& cells, std::size_t line,
       readHeader(cells, line, index);
       return false;
     } else {
-      for (std::size_t k = 0; k < 3 && !m_options.columns.empty(); ++k)
-        m_columns[k] = columnIndexOf(m_options.columns[k]);
-      m_width = 1 + *std::max_element(m_columns.begin(), m_columns.end());
+      // Without --columns the first three columns are read, and a text
+      // past them would be lost; with it, the user has said which columns
+      // matter, as a header does, and the others are let be.
+      if (m_options.columns.empty()) {
+        m_width = 3;
+      } else {
+        for (std::size_t k = 0; k < 3; ++k)
+          m_columns[k] = isNoColumn(m_options.columns[k])
+                             ? kNoColumn
+                             : columnIndexOf(m_options.columns[k]);
+        m_width = kNoColumn;
+      }
       m_columnsKnown = true;
     }
   }
   if (isBlankRow(cells, m_source.spacesBlank)) return false;
-  return isTag(cells, line, tag);
+  if (!isTag(cells, line, tag)) return false;
+  for (std::size_t column : m_columns)
+    if (column != kNoColumn && column < cells.size() && cells[column].stray) {
+      if (m_strayLines.size() < kStrayLinesShown)
+        m_strayLines.push_back(
+            (m_source.unit == ListPlace::kRow ? "row " : "line ") +
+            std::to_string(line) + " (" + columnName(column) + ")");
+      ++m_strayCount;
+      break;
+    }
+  return true;
 }
 
 void RowRules::end() {
   if (!m_refusal.empty()) refuseHeader("");
+  if (m_strayCount > 0) {
+    std::string lines;
+    for (const std::string& line : m_strayLines)
+      lines += (lines.empty() ? "" : ", ") + line;
+    if (m_strayCount > m_strayLines.size())
+      lines += ", and " + std::to_string(m_strayCount - m_strayLines.size()) +
+               " more";
+    const std::string unit = m_source.unit == ListPlace::kRow ? "row" : "line";
+    throw DataError(m_name,
+                    std::to_string(m_strayCount) + " " + unit +
+                        (m_strayCount == 1 ? " holds" : "s hold") +
+                        " text after the closing quote of a column read (a "
+                        "quote inside a quoted field is written \"\"): " +
+                        lines);
+  }
   // An empty list is an empty list; one skipped whole is likely a mistake.
   if (!m_columnsKnown && m_options.skipRows > 0 && m_rowsSeen > 0)
     throw DataError(m_name, "holds no row to read past the " +
@@ -351,6 +424,10 @@ bool RowRules::isTag(const std::vector<Field>& cells, std::size_t line,
 
   for (std::size_t k = 0; k < 3; ++k) {
     const std::size_t column = m_columns[k];
+    if (column == kNoColumn) {
+      tag[k] = &kDefaultCells[k];
+      continue;
+    }
     if (column >= cells.size()) {
       if (m_source.shortRowsPadded) {
         tag[k] = &kEmptyCell;

@@ -12,8 +12,27 @@
 #include "ruvo_lists/delimited_text.h"
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/tag_list.h"
+#include "ruvo_lists/workbook.h"
 
 namespace ruvo_lists {
+
+// A field of --columns that names no column: "-".
+constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+
+// How a text list is laid out: the separator its rows are split at,
+// whether a first "sep=" line names it, whether it is the library's dump.
+struct TextShape {
+  char separator = ',';
+  bool sepLine = false;
+  bool dump = false;
+};
+TextShape textShapeOf(const std::string& name, const std::string& text,
+                      const ListOptions& options);
+
+// The kind of workbook `bytes` (a list named `name`) is, by its bytes or
+// by the suffix of its name; kNone for a text list.
+WorkbookKind listWorkbookKind(const std::string& name,
+                              const std::string& bytes);
 
 // What the rows come from, and so how they are read and named.
 struct RowSource {
@@ -66,6 +85,20 @@ class RowRules {
   // How messages name column `index` (from 0) of the rows.
   std::string columnName(std::size_t index) const;
 
+  // What a record fault (from `index` rows read) is, for a message that
+  // names its line: a fault in a row above a header not yet found says
+  // how to step over that row.
+  std::string faultText(const RecordFault& fault, std::size_t index) const;
+
+  // Once the columns are known: the model name's, the DCS name's and the
+  // units' column (kNoColumn for a "-" of --columns).
+  const std::array<std::size_t, 3>& columns() const { return m_columns; }
+  bool columnsKnown() const { return m_columnsKnown; }
+  // The header's cells (control characters as spaces); empty without one.
+  const std::vector<std::string>& header() const { return m_header; }
+  // The header's index (as `row` counts) or kNoColumn without one.
+  std::size_t headerIndex() const { return m_headerIndex; }
+
  private:
   ListPlace place(std::size_t line, std::size_t column = 0) const {
     return ListPlace{m_source.unit, line, column};
@@ -90,6 +123,11 @@ class RowRules {
   std::size_t m_refusedLine = 0;
   std::size_t m_refusedIndex = 0;
   std::size_t m_rowsSeen = 0;  // before the columns are known
+  std::size_t m_headerIndex = static_cast<std::size_t>(-1);
+  // Rows whose tag cells hold text after a closing quote: the first
+  // lines, and how many, refused together by end().
+  std::vector<std::string> m_strayLines;
+  std::size_t m_strayCount = 0;
 };
 
 }  // namespace ruvo_lists

@@ -55,6 +55,7 @@ Split trySplit(const std::string& prefix, char separator,
                const ListOptions& options) {
   std::string copy = prefix;  // the reader unquotes in place
   RecordReader reader(copy, separator, true);
+  reader.readStrayQuotes();
   std::vector<Field> fields;
   std::size_t header = SIZE_MAX;
   try {
@@ -105,19 +106,11 @@ char foundSeparator(const std::string& text, char preferred,
   return later ? later : preferred;
 }
 
-std::string faultText(const RowRules& rules, const RecordFault& fault) {
-  const std::string column = rules.columnName(fault.field);
-  if (fault.kind == RecordFault::kUnclosedQuote)
-    return "the quote that opens " + column +
-           " is never closed (a quote inside a quoted field is written "
-           "\"\")";
-  return "text follows the closing quote of " + column +
-         " (a quote inside a quoted field is written \"\")";
-}
-
 // Where the texts of the tags read are kept until the array is built:
 // offsets into one block, three a tag, rather than strings of their own.
 struct TagTexts {
+  static constexpr std::uint32_t kUnread = UINT32_MAX;
+
   const std::string& name;
   std::vector<std::uint32_t> offsets;
   std::vector<std::size_t>* lines;
@@ -134,15 +127,18 @@ struct TagTexts {
     tags.SetTagCount(static_cast<int>(count));
     for (std::size_t i = 0; i < count; ++i) {
       OvTag& tag = tags[static_cast<int>(i)];
-      tag.SetModelName(base + offsets[3 * i]);
-      tag.SetDCSName(base + offsets[3 * i + 1]);
-      tag.SetUnits(base + offsets[3 * i + 2]);
+      // kUnread: the list has no such column; the tag's own text stays.
+      if (offsets[3 * i] != kUnread) tag.SetModelName(base + offsets[3 * i]);
+      if (offsets[3 * i + 1] != kUnread)
+        tag.SetDCSName(base + offsets[3 * i + 1]);
+      if (offsets[3 * i + 2] != kUnread)
+        tag.SetUnits(base + offsets[3 * i + 2]);
     }
   }
 };
 
 void refuseLarge(const std::string& name, std::size_t size) {
-  if (size > UINT32_MAX)
+  if (size >= UINT32_MAX)
     throw DataError(name, "is " + std::to_string(size) +
                               " bytes long; lists of 4 GiB or more are not "
                               "read");
@@ -164,7 +160,8 @@ TagList readWorkbookList(const std::string& name, std::string&& bytes,
   readWorkbook(name, bytes, kind, options.sheet, [&](SheetRow& row) {
     fields.clear();
     for (const std::string& cell : row.cells)
-      fields.push_back(Field{cell.c_str(), cell.size(), false});
+      fields.push_back(
+          Field{cell.c_str(), cell.size(), false, cell.size(), false});
     const std::size_t number = row.number;
     if (!rules.row(fields, number, number > 0 ? number - 1 : 0, tag)) return;
     std::array<std::uint32_t, 3> offsets;
@@ -179,6 +176,8 @@ TagList readWorkbookList(const std::string& name, std::string&& bytes,
   rules.end();
   std::string().swap(bytes);
   texts.build(held.data(), list.tags);
+  list.header = rules.header();
+  list.tagColumns = rules.columns();
   return list;
 }
 
@@ -247,33 +246,49 @@ std::vector<std::string> columnsNamed(const std::string& value) {
   return entries;
 }
 
-TagList readTagList(const std::string& name, std::string&& bytes,
-                    const ListOptions& options, bool withLines) {
-  checkListOptions(options);
+WorkbookKind listWorkbookKind(const std::string& name,
+                              const std::string& bytes) {
   WorkbookKind kind = workbookKindOf(bytes);
   if (kind == WorkbookKind::kNone) {
     if (hasSuffix(name, ".xlsx")) kind = WorkbookKind::kXlsx;
     if (hasSuffix(name, ".ods")) kind = WorkbookKind::kOds;
     if (hasSuffix(name, ".xls")) kind = WorkbookKind::kXls;
   }
-  if (kind != WorkbookKind::kNone)
-    return readWorkbookList(name, std::move(bytes), kind, options, withLines);
+  return kind;
+}
+
+TextShape textShapeOf(const std::string& name, const std::string& text,
+                      const ListOptions& options) {
   if (!options.sheet.empty())
     throw DataError(name,
                     "--sheet names a sheet, but this is a text list, "
                     "not a workbook");
-
-  std::string text = decodeList(name, std::move(bytes), options.encoding);
   const ListFormat format = options.format.value_or(listFormatFor(name));
+  TextShape shape;
   const char named = sepLine(text);
-  const bool dump = !options.delimiter && !named &&
-                    format == ListFormat::kTsv && isDump(text);
-  const char separator =
+  shape.sepLine = named != 0;
+  shape.dump = !options.delimiter && !named && format == ListFormat::kTsv &&
+               isDump(text);
+  shape.separator =
       options.delimiter ? *options.delimiter
       : named           ? named
-      : dump            ? '\t'
-             : foundSeparator(text, format == ListFormat::kCsv ? ',' : '\t',
-                              options);
+      : shape.dump
+          ? '\t'
+          : foundSeparator(text, format == ListFormat::kCsv ? ',' : '\t',
+                           options);
+  return shape;
+}
+
+TagList readTagList(const std::string& name, std::string&& bytes,
+                    const ListOptions& options, bool withLines) {
+  checkListOptions(options);
+  const WorkbookKind kind = listWorkbookKind(name, bytes);
+  if (kind != WorkbookKind::kNone)
+    return readWorkbookList(name, std::move(bytes), kind, options, withLines);
+  std::string text = decodeList(name, std::move(bytes), options.encoding);
+  const TextShape shape = textShapeOf(name, text, options);
+  const char separator = shape.separator;
+  const bool dump = shape.dump;
 
   // The texts stay where they are in `text`, unquoted in place, until the
   // array is built: no second copy of the whole list, and 32-bit offsets
@@ -299,26 +314,33 @@ TagList readTagList(const std::string& name, std::string&& bytes,
   RowRules rules(name, options, source);
   {
     RecordReader reader(text, separator, !dump);
-    if (named) reader.skipLine();
+    reader.readStrayQuotes();
+    if (shape.sepLine) reader.skipLine();
     std::vector<Field> fields;
     std::array<const Field*, 3> tag{};
+    std::size_t index = 0;
     try {
-      for (std::size_t index = 0; reader.next(fields); ++index) {
+      for (; reader.next(fields); ++index) {
         const std::size_t line = reader.line();
-        if (rules.row(fields, line, index, tag))
-          texts.add({static_cast<std::uint32_t>(tag[0]->text - text.data()),
-                     static_cast<std::uint32_t>(tag[1]->text - text.data()),
-                     static_cast<std::uint32_t>(tag[2]->text - text.data())},
-                    ListPlace{ListPlace::kLine, line, 0});
+        if (!rules.row(fields, line, index, tag)) continue;
+        std::array<std::uint32_t, 3> offsets;
+        for (std::size_t k = 0; k < 3; ++k)
+          offsets[k] =
+              rules.columns()[k] == kNoColumn
+                  ? TagTexts::kUnread
+                  : static_cast<std::uint32_t>(tag[k]->text - text.data());
+        texts.add(offsets, ListPlace{ListPlace::kLine, line, 0});
       }
       rules.end();
     } catch (const RecordFault& fault) {
       throw DataError(name,
                       ListPlace{ListPlace::kLine, fault.line, fault.field + 1},
-                      faultText(rules, fault));
+                      rules.faultText(fault, index));
     }
   }
   texts.build(text.data(), list.tags);
+  list.header = rules.header();
+  list.tagColumns = rules.columns();
   return list;
 }
 

@@ -24,6 +24,8 @@ TagSource readTagSource(const std::string& path, const ListReading& reading) {
   source.list = true;
   source.tags = list.tags;
   source.lines = std::move(list.lines);
+  source.header = std::move(list.header);
+  source.tagColumns = list.tagColumns;
   return source;
 }
 

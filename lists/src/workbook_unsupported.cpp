@@ -21,4 +21,10 @@ void writeWorkbook(std::ostream&, OvTagArray&) {
   throw DataError("workbook", "this build writes no workbooks: write CSV");
 }
 
+void writeWorkbookRows(
+    std::ostream&, const std::string&,
+    const std::vector<std::pair<std::uint32_t, std::vector<std::string>>>&) {
+  throw DataError("workbook", "this build writes no workbooks: write CSV");
+}
+
 }  // namespace ruvo_lists

@@ -126,4 +126,43 @@ void writeWorkbook(std::ostream& out, OvTagArray& tags) {
   if (!out) throw DataError(kWhat, "cannot write the workbook");
 }
 
+void writeWorkbookRows(
+    std::ostream& out, const std::string& sheetName,
+    const std::vector<std::pair<std::uint32_t, std::vector<std::string>>>&
+        rows) {
+  TemporaryFile file;
+  {
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(
+        workbook_new_opt(file.path().c_str(), &options));
+    if (!workbook) throw DataError(kWhat, "cannot start the workbook");
+    lxw_worksheet* sheet =
+        workbook_add_worksheet(workbook.get(), sheetName.c_str());
+    if (!sheet) sheet = workbook_add_worksheet(workbook.get(), nullptr);
+    if (!sheet) throw DataError(kWhat, "cannot start the workbook");
+    for (const auto& row : rows) {
+      if (row.first == 0 || row.first > LXW_ROW_MAX)
+        throw DataError(kWhat, "row " + std::to_string(row.first) +
+                                   " is past the sheet's last row");
+      for (std::size_t column = 0; column < row.second.size(); ++column) {
+        if (row.second[column].empty()) continue;
+        if (column >= LXW_COL_MAX)
+          throw DataError(kWhat, "a row has more columns than a sheet");
+        check(worksheet_write_string(
+                  sheet, row.first - 1, static_cast<lxw_col_t>(column),
+                  workbook::protectEscapes(row.second[column].c_str()).c_str(),
+                  nullptr),
+              "write a row");
+      }
+    }
+    const lxw_error closed = workbook_close(workbook.release());
+    check(closed, "write the workbook");
+  }
+  std::ifstream in(file.path(), std::ios::binary);
+  if (!in) throw DataError(kWhat, "cannot read back the workbook written");
+  out << in.rdbuf();
+  if (!out) throw DataError(kWhat, "cannot write the workbook");
+}
+
 }  // namespace ruvo_lists

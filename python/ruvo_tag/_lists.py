@@ -13,7 +13,7 @@ if TYPE_CHECKING:
     from ._ruvo_tag import TagArray
 
 Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
-Columns = Union[str, Sequence[Union[str, int]]]
+Columns = Union[str, Sequence[Union[str, int, None]]]
 
 _PATH_TYPES = (str, bytes, os.PathLike)
 
@@ -53,9 +53,13 @@ def _columns(columns: Optional[Columns]) -> list:
                          f"units), not {len(entries)}")
     out = []
     for entry in entries:
+        if entry is None:  # the list has no such column: the tag's default
+            out.append("-")
+            continue
         if isinstance(entry, bool) or not isinstance(entry, (str, int)):
-            raise TypeError("a column is a header name, a number from 1 or "
-                            f"letters, not {type(entry).__name__}")
+            raise TypeError("a column is a header name, a number from 1, "
+                            "letters or None (no such column), not "
+                            f"{type(entry).__name__}")
         out.append(str(entry).strip(" \t"))
     return out
 
@@ -73,7 +77,10 @@ def read_list(source: Union[Path, BinaryIO], *, format: Optional[str] = None,
     ("utf-8", "cp1252", "latin1", "utf-16le"), ``delimiter`` (",", ";",
     "|", "\\t"), ``columns`` the model name's, DCS name's and units'
     columns ("Tag,Description,EngUnits", or a sequence of three header
-    names, numbers from 1 or letters), ``header`` False for a list without
+    names, numbers from 1 or letters; None, or "-" in the text, where the
+    list has no such column, and the tag keeps its own: "Unknown" for the
+    DCS name and units, "" for the model name), ``header`` False for a
+    list without
     a header row, ``skip_rows`` rows before the header, ``sheet`` a
     workbook's sheet. Raises ListError for a refused list, ValueError for
     bad options, OSError when the file cannot be read.

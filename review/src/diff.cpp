@@ -35,6 +35,11 @@ TagField otherNameField(Key key) {
   return key == Key::kModel ? TagField::kDcsName : TagField::kModelName;
 }
 
+const char* fieldLabel(const Change& change) {
+  return change.column.empty() ? fieldName(change.field)
+                               : change.column.c_str();
+}
+
 const char* kindName(ChangeKind kind) {
   static const char* const names[] = {"removed", "added", "renamed", "changed",
                                       "moved"};

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "ruvo_lists/delimited_text.h"
+#include "ruvo_review/diff_columns.h"
 #include "ruvo_review/reports.h"
 
 namespace ruvo_review {
@@ -65,7 +66,7 @@ void writeDiffCsv(std::ostream& out, const DiffResult& diff) {
     row += ',';
     appendIndex(row, change.newIndex);
     row += ',';
-    row += fieldName(change.field);
+    row += fieldLabel(change);
     row += ',';
     appendText(row, change.oldText);
     row += ',';

@@ -8,6 +8,7 @@
 
 #include "matching.h"
 #include "ruvo_lists/text_encoding.h"
+#include "ruvo_review/diff_columns.h"
 #include "ruvo_review/reports.h"
 #include "ruvo_review/shown_text.h"
 
@@ -171,6 +172,9 @@ void writeDiffHtml(std::ostream& out, const DiffResult& diff, TagSource& before,
           << " in new; they are matched in order.</li>\n";
     out << "</ul>\n";
   }
+  if (diff.columns.total)
+    out << "<p class=\"files\" id=\"columns\">"
+        << escaped(columnsNote(diff.columns)) << ".</p>\n";
   out << "<div class=\"wrap\"><table id=\"tags\">\n<thead><tr><th>mark</th>"
          "<th>change</th><th>old index</th><th>new index</th><th>model "
          "name</th><th>DCS name</th><th>units</th></tr></thead>\n<tbody>\n";
@@ -247,7 +251,31 @@ void writeDiffHtml(std::ostream& out, const DiffResult& diff, TagSource& before,
     out << row << "</tr>\n";
   }
   removedBefore(oldCount);
-  out << "</tbody>\n</table></div>\n</body>\n</html>\n";
+  out << "</tbody>\n</table></div>\n";
+  // Changes in the lists' other columns (--all-columns), by tag of NEW.
+  bool columnsHead = false;
+  for (const Change& change : diff.changes) {
+    if (change.column.empty()) continue;
+    if (!columnsHead)
+      out << "<h2>Other columns</h2>\n<div class=\"wrap\"><table "
+             "id=\"columns-changed\">\n<thead><tr><th>new index</th><th>key"
+             "</th><th>column</th><th>change</th></tr></thead>\n<tbody>\n";
+    columnsHead = true;
+    row =
+        "<tr class=\"changed\" data-kind=\"changed\"><td data-label=\"new "
+        "index\">" +
+        std::to_string(change.newIndex) +
+        "</td><td class=\"t\" data-label=\"key\">";
+    appendText(row, change.key);
+    row += "</td><td data-label=\"column\">" + escaped(change.column) +
+           "</td><td class=\"t\" data-label=\"change\"><del>";
+    appendText(row, change.oldText);
+    row += "</del> \u2192 <ins>";
+    appendText(row, change.newText);
+    out << row << "</ins></td></tr>\n";
+  }
+  if (columnsHead) out << "</tbody>\n</table></div>\n";
+  out << "</body>\n</html>\n";
 }
 
 }  // namespace ruvo_review

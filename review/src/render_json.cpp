@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "ruvo_lists/text_encoding.h"
+#include "ruvo_review/diff_columns.h"
 #include "ruvo_review/reports.h"
 #include "ruvo_review/shown_text.h"
 
@@ -95,7 +96,12 @@ void writeDiffJson(std::ostream& out, const DiffResult& diff,
       << ", \"added\": " << s.added << ", \"renamed\": " << s.renamed
       << ", \"changed\": " << s.changed << ", \"moved\": " << s.moved
       << ", \"unchanged\": " << s.unchanged
-      << ", \"also_moved\": " << s.alsoMoved << "},\n  \"repeated_keys\": [";
+      << ", \"also_moved\": " << s.alsoMoved << "},\n  ";
+  if (diff.columns.total)
+    out << "\"columns\": {\"compared\": " << diff.columns.compared
+        << ", \"total\": " << diff.columns.total
+        << ", \"note\": " << jsonString(columnsNote(diff.columns)) << "},\n  ";
+  out << "\"repeated_keys\": [";
   for (std::size_t k = 0; k < diff.repeats.size(); ++k) {
     const RepeatedKey& r = diff.repeats[k];
     out << (k ? ",\n    " : "\n    ") << "{" << textMember("key", r.key)
@@ -117,8 +123,9 @@ void writeDiffJson(std::ostream& out, const DiffResult& diff,
         << ", \"new_index\": " << number(c.newIndex)
         << ", \"old_line\": " << lineOf(before, c.oldIndex)
         << ", \"new_line\": " << lineOf(after, c.newIndex) << ", \"field\": "
-        << (c.field == TagField::kNone ? std::string("null")
-                                       : jsonString(fieldName(c.field)))
+        << (c.field == TagField::kNone && c.column.empty()
+                ? std::string("null")
+                : jsonString(fieldLabel(c)))
         << ", " << textOrNull("old_text", c.oldText, hasOld) << ", "
         << textOrNull("new_text", c.newText, hasNew) << "}";
   }

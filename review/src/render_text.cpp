@@ -1,6 +1,7 @@
 // The reports for a terminal: one line a tag, texts quoted with C escapes.
 #include <ostream>
 
+#include "ruvo_review/diff_columns.h"
 #include "ruvo_review/reports.h"
 #include "ruvo_review/shown_text.h"
 
@@ -26,6 +27,7 @@ void writeDiffText(std::ostream& out, const DiffResult& diff,
         << plural(repeat.oldCount, "time", "times") << " in " << before.name
         << " and " << plural(repeat.newCount, "time", "times") << " in "
         << after.name << "; they are matched in order\n";
+  if (diff.columns.total) out << "note: " << columnsNote(diff.columns) << "\n";
 
   const std::vector<Change>& changes = diff.changes;
   for (std::size_t from = 0; from < changes.size();) {
@@ -46,9 +48,8 @@ void writeDiffText(std::ostream& out, const DiffResult& diff,
                       : position(after, first.newIndex)) +
                 "):";
         for (std::size_t k = from; k < to; ++k)
-          line += std::string(k == from ? " " : ", ") +
-                  fieldName(changes[k].field) + " " +
-                  quoted(gone ? changes[k].oldText : changes[k].newText);
+          line += std::string(k == from ? " " : ", ") + fieldLabel(changes[k]) +
+                  " " + quoted(gone ? changes[k].oldText : changes[k].newText);
         break;
       }
       case ChangeKind::kRenamed:
@@ -59,9 +60,8 @@ void writeDiffText(std::ostream& out, const DiffResult& diff,
         line +=
             quoted(first.key) + " (" + position(after, first.newIndex) + "):";
         for (std::size_t k = from; k < to; ++k)
-          line += std::string(k == from ? " " : "; ") +
-                  fieldName(changes[k].field) + " " +
-                  quoted(changes[k].oldText) + " \u2192 " +
+          line += std::string(k == from ? " " : "; ") + fieldLabel(changes[k]) +
+                  " " + quoted(changes[k].oldText) + " \u2192 " +
                   quoted(changes[k].newText);
         break;
       case ChangeKind::kMoved:

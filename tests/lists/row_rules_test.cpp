@@ -46,7 +46,8 @@ std::vector<Tag> tagsOf(const std::vector<Row>& rows,
   for (const Row& row : rows) {
     fields.clear();
     for (const std::string& cell : row.cells)
-      fields.push_back(Field{cell.c_str(), cell.size(), false});
+      fields.push_back(
+          Field{cell.c_str(), cell.size(), false, cell.size(), false});
     if (rules.row(fields, row.number, row.number - 1, tag))
       tags.emplace_back(std::string(tag[0]->text, tag[0]->size),
                         std::string(tag[1]->text, tag[1]->size),
@@ -167,13 +168,20 @@ TEST(SheetRows, SkippedRowsCountBySheetRowNumber) {
             (std::vector<Tag>{{"level", "LI-2.PV", "%"}}));
 }
 
+// Without a header, the columns --columns names are read and the others
+// let be, as a header's other columns are; without --columns a text past
+// the first three would be lost, and is refused.
 TEST(SheetRows, WithoutHeaderTheColumnsNamedAreReadAndNoOthers) {
   ListOptions options = withColumns({"C", "1", "C"});
   options.header = false;
   EXPECT_EQ(tagsOf({{1, {"a", "", "c"}}}, options),
             (std::vector<Tag>{{"c", "a", "c"}}));
+  EXPECT_EQ(tagsOf({{1, {"a", "", "c", "d"}}}, options),
+            (std::vector<Tag>{{"c", "a", "c"}}));
+  ListOptions plain;
+  plain.header = false;
   try {
-    tagsOf({{1, {"a", "", "c", "d"}}}, options);
+    tagsOf({{1, {"a", "", "c", "d"}}}, plain);
     ADD_FAILURE() << "read";
   } catch (const DataError& error) {
     EXPECT_STREQ(error.what(),

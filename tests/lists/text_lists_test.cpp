@@ -129,3 +129,67 @@ TEST(TextLists, LinesOfTagsAreThoseTheirRecordsBeginOn) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string refusal(const std::string& bytes, const ListOptions& options) {
+  try {
+    read(bytes, options);
+  } catch (const DataError& error) {
+    return error.what();
+  }
+  return "read";
+}
+
+// A quote inside a quoted field that was not doubled, as an OPC server
+// writes a description: read as Python's csv module reads it where the
+// column is not read, the cells after it in place; refused, every line
+// named, where it is.
+TEST(TextLists, StrayQuotesAreReadInColumnsNotReadAndRefusedInOthers) {
+  ListOptions options = csv();
+  options.columns = {"Tag Name", "Address", "-"};
+  const std::string head = "Tag Name,Description,Address\n";
+  EXPECT_EQ(
+      read(head + "\"B1\",\"Bauteile sind \"0\"\",K01\n\"B2\",,K02\n", options),
+      (Records{{"B1", "K01", "Unknown"}, {"B2", "K02", "Unknown"}}));
+
+  std::string faulty = head;
+  for (int i = 0; i < 23; ++i) faulty += "\"a\"" + std::to_string(i) + ",,b\n";
+  const std::string message = refusal(faulty, options);
+  EXPECT_EQ(message.rfind("list.csv: 23 lines hold text after the closing "
+                          "quote of a column read (a quote inside a quoted "
+                          "field is written \"\"): line 2 (the model name), "
+                          "line 3 (the model name), ",
+                          0),
+            0u)
+      << message;
+  EXPECT_NE(message.find("line 21 (the model name), and 3 more"),
+            std::string::npos)
+      << message;
+}
+
+// "-" in --columns: the list has no such column and the tag keeps its
+// own text for it.
+TEST(TextLists, AFieldWithoutAColumnTakesTheTagsDefault) {
+  ListOptions options = csv();
+  options.columns = {"Name", "Logical Address", "-"};
+  EXPECT_EQ(read("Name,Path,Logical Address\nMotor,T,%I3.3\n", options),
+            (Records{{"Motor", "%I3.3", "Unknown"}}));
+  options.columns = {"-", "2", "-"};
+  options.header = false;
+  EXPECT_EQ(read("x,%M14.0,y,z\n", options),
+            (Records{{"", "%M14.0", "Unknown"}}));
+  options.columns = {"-", "-", "-"};
+  EXPECT_THROW(read("a\n", options), ruvo_lists::UsageError);
+}
+
+// A fault in a row above a header not yet found names the column by its
+// place, not as a tag's field, and says how to step over the row.
+TEST(TextLists, AFaultAboveTheHeaderSaysHowToSkipIt) {
+  EXPECT_EQ(refusal("remark,\"unclosed\nModel name,DCS name,Units\n", csv()),
+            "list.csv: line 1: the quote that opens column 2 is never closed "
+            "(a quote inside a quoted field is written \"\"); if this line "
+            "comes before the header, give --skip-rows 1 to step over it");
+}
+
+}  // namespace

@@ -72,7 +72,7 @@ tool_case(lists.refused.not_utf8
 foreach(refusal
     "lines.csv|line 6: has 2 columns; no cell for the units"
     "unclosed.csv|line 3: the quote that opens the DCS name is never closed"
-    "after_quote.csv|line 2: text follows the closing quote of column 1 \\(\"Notes\"\\)"
+    "after_quote.csv|1 line holds text after the closing quote of a column read \\(a quote inside a quoted field is written \"\"\\): line 3 \\(the DCS name\\)"
     "no_units.csv|line 1: the header has no column \"Units\" \\(it holds \" model NAME \", \"DCS name\", \"Notes\"\\): give --columns"
     "twice.csv|line 1: the header names the column \"Units\" twice \\(columns 1 and 4\\): rename one of them"
     "extra_cell.csv|line 3: column 4 holds \"oops\", past the header's last column \\(3\\); its text would be lost"

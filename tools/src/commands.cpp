@@ -5,6 +5,7 @@
 
 #include "OvMathLA/vector.h"
 #include "OvTagArray.h"
+#include "export_into.h"
 #include "mask.h"
 #include "review_commands.h"
 #include "ruvo_lists/errors.h"
@@ -109,6 +110,25 @@ void runExport(const Arguments& args) {
   const std::string& archive = onlyOperand(args, "ARCHIVE");
   if (!args.has(kOutput.name)) throw UsageError("missing -o LIST");
   const std::string& output = args.values.at(kOutput.name);
+  Encoding archiveEncoding = Encoding::kUtf8;
+  if (args.has(kArchiveEncoding.name)) {
+    archiveEncoding = encodingNamed(args.values.at(kArchiveEncoding.name));
+    if (archiveEncoding == Encoding::kUtf16Le)
+      throw UsageError(
+          "--archive-encoding names a single-byte encoding: cp1252 or latin1");
+  }
+  if (args.has(kInto.name)) {
+    // The list's own form is kept: its options are how it is read.
+    if (args.has(kBom.name))
+      throw UsageError("--bom: --into keeps the list's own byte-order mark");
+    exportInto(args, archive, output, listReading(args, kFormat),
+               archiveEncoding);
+    return;
+  }
+  for (const OptionSpec& option :
+       {kIntoKey, kColumns, kNoHeader, kSkipRows, kSheet})
+    if (args.has(option.name))
+      throw UsageError(option.name + " reads the list of --into LIST");
   ListWriting writing;
   writing.format = args.has(kFormat.name)
                        ? listFormatNamed(args.values.at(kFormat.name), true)
@@ -118,13 +138,6 @@ void runExport(const Arguments& args) {
     writing.encoding = encodingNamed(args.values.at(kEncoding.name));
   if (args.has(kDelimiter.name))
     writing.delimiter = delimiterNamed(args.values.at(kDelimiter.name));
-  Encoding archiveEncoding = Encoding::kUtf8;
-  if (args.has(kArchiveEncoding.name)) {
-    archiveEncoding = encodingNamed(args.values.at(kArchiveEncoding.name));
-    if (archiveEncoding == Encoding::kUtf16Le)
-      throw UsageError(
-          "--archive-encoding names a single-byte encoding: cp1252 or latin1");
-  }
   checkListWriting(writing);
   refuseOutputOverInput(output, {archive});
   LoadedArchive loaded = loadFile(archive);
@@ -247,6 +260,9 @@ const std::vector<Command>& commands() {
        "[--bom]\n"
        "                           [--encoding NAME] [--delimiter C]\n"
        "                           [--archive-encoding cp1252|latin1]\n"
+       "       ruvo_tagtool export ARCHIVE --into LIST -o OUT [--key "
+       "dcs|model]\n"
+       "                           [import's options for reading LIST]\n"
        "\n"
        "Writes the tags of ARCHIVE as the list LIST: the header row \"Model\n"
        "name\", \"DCS name\", \"Units\", then a row a tag, rows ending in "
@@ -255,6 +271,20 @@ const std::vector<Command>& commands() {
        "workbook when it ends in .xlsx, CSV otherwise; a field is quoted\n"
        "(RFC 4180) only where it must be. 'ruvo_tagtool import' reads LIST\n"
        "back into the same tags. LIST may not be ARCHIVE itself.\n"
+       "\n"
+       "With --into LIST, the tags are written into LIST, read as import\n"
+       "reads it (--format csv|tsv, --encoding, --delimiter, --columns,\n"
+       "--no-header, --skip-rows, --sheet), and the result is OUT (which may\n"
+       "be LIST). LIST's rows holding tags are matched to ARCHIVE's tags by\n"
+       "--key (the DCS name, or the model name; the rows of a key that\n"
+       "repeats take that key's tags in order) and get their texts in the\n"
+       "three tag columns. Every other cell and row, the header, column\n"
+       "order, separator, quoting, encoding, byte-order mark and line ends\n"
+       "stay byte for byte, as does every row whose texts did not change; a\n"
+       "row whose tag ARCHIVE no longer has goes, and a new tag gets a row at\n"
+       "the end with its other cells empty. A workbook LIST keeps its sheet's\n"
+       "cells as texts, not their formatting. Prints how many rows changed,\n"
+       "went and came.\n"
        "\n"
        "  -o, --output LIST        where to write the list ('-': standard "
        "output)\n"
@@ -271,8 +301,12 @@ const std::vector<Command>& commands() {
        "  --archive-encoding NAME  the archive's texts are in NAME (cp1252 "
        "or\n"
        "                           latin1), not UTF-8: convert them\n"
+       "  --into LIST              write the tags into LIST (see above)\n"
+       "  --key dcs|model          match LIST's rows to the tags by this "
+       "text\n"
        "  -h, --help               show this help\n",
-       {kOutput, kFormat, kBom, kEncoding, kDelimiter, kArchiveEncoding},
+       {kOutput, kFormat, kBom, kEncoding, kDelimiter, kArchiveEncoding, kInto,
+        kIntoKey, kColumns, kNoHeader, kSkipRows, kSheet},
        runExport},
       {"dump",
        "print every tag of an archive",

@@ -9,12 +9,14 @@
 #include "git_setup.h"
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/files.h"
+#include "ruvo_lists/list_rows.h"
 #include "ruvo_lists/list_writer.h"
 #include "ruvo_lists/tag_archive.h"
 #include "ruvo_lists/tag_list.h"
 #include "ruvo_lists/tag_source.h"
 #include "ruvo_lists/workbook.h"
 #include "ruvo_review/diff.h"
+#include "ruvo_review/diff_columns.h"
 #include "ruvo_review/inputs.h"
 #include "ruvo_review/lint.h"
 #include "ruvo_review/merge.h"
@@ -34,6 +36,7 @@ const OptionSpec kIgnore{"--ignore", ""};
 const OptionSpec kApply{"--apply", "", true};
 const OptionSpec kFavor{"--favor", ""};
 const OptionSpec kConflicts{"--conflicts", ""};
+const OptionSpec kAllColumns{"--all-columns", "", true};
 
 std::string value(const Arguments& args, const OptionSpec& option,
                   const std::string& otherwise) {
@@ -45,6 +48,26 @@ std::vector<OptionSpec> withListOptions(std::vector<OptionSpec> own) {
   own.push_back(kInputFormat);
   for (const OptionSpec& option : listReadingOptions()) own.push_back(option);
   return own;
+}
+
+// Compares the other columns of OLD and NEW, read again as rows (only
+// lists have them).
+void compareAllColumnsOf(DiffResult& diff, const std::string& before,
+                         const std::string& after, const ListReading& reading,
+                         const TagSource& old, TagSource& now) {
+  if (!old.list || !now.list)
+    throw UsageError("--all-columns compares the columns of two lists; " +
+                     (old.list ? now.name : old.name) + " is an archive");
+  auto rowsOf = [&reading](const std::string& path, const TagSource& source) {
+    ListOptions options = reading;
+    if (!options.format) options.format = listFormatFor(path);
+    return ListRows::read(source.name, readInput(path), options);
+  };
+  if (before == "-" || after == "-")
+    throw UsageError(
+        "--all-columns reads OLD and NEW twice: neither can be "
+        "standard input");
+  compareAllColumns(diff, rowsOf(before, old), rowsOf(after, now), now.tags);
 }
 
 void runDiff(const Arguments& args) {
@@ -64,7 +87,11 @@ void runDiff(const Arguments& args) {
   std::pair<TagSource, TagSource> inputs = readBoth(before, after, reading);
   TagSource& old = inputs.first;
   TagSource& now = inputs.second;
-  const DiffResult diff = diffTags(old, now, key);
+  DiffResult diff = diffTags(old, now, key);
+  if (args.has(kAllColumns.name))
+    compareAllColumnsOf(diff, before, after, reading, old, now);
+  else
+    countColumns(diff, old, now);
   writeOutput(output, [&](std::ostream& out) {
     writeDiff(out, format, diff, old, now);
   });
@@ -212,7 +239,7 @@ Command diffCommand() {
   return {
       "diff",
       "the tags removed, added, renamed, changed and moved between versions",
-      "usage: ruvo_tagtool diff OLD NEW [--key model|dcs]\n"
+      "usage: ruvo_tagtool diff OLD NEW [--key model|dcs] [--all-columns]\n"
       "                         [--format text|csv|json|html] [-o FILE]\n"
       "                         [--input-format csv|tsv] [--encoding NAME]\n"
       "\n"
@@ -224,7 +251,11 @@ Command diffCommand() {
       "The report gives each tag removed (in the order of OLD), added,\n"
       "renamed, changed (each changed text as old \u2192 new) and moved (in\n"
       "the order of NEW), then a summary that counts each tag once.\n"
-      "docs/review.md describes every format.\n"
+      "Of two lists, the tag's three columns are compared, and the report\n"
+      "says how many of the headers' columns that is (\"3 of 17 columns\n"
+      "compared; 14 not\"); --all-columns compares every column both headers\n"
+      "name, a change in one reported as changed with the column's name as\n"
+      "the field. docs/review.md describes every format.\n"
       "\n"
       "Exit status: 0 the same tags in the same order, 1 they differ, 2 any\n"
       "trouble (a usage error, an input that cannot be read, a failed "
@@ -232,6 +263,7 @@ Command diffCommand() {
       "\n"
       "  --key model|dcs        match tags by model name (the default) or "
       "DCS name\n"
+      "  --all-columns          compare every column the lists' headers share\n"
       "  --format FORMAT        text (the default), csv (a row a change, for\n"
       "                         a spreadsheet), json, or html (one page)\n"
       "  -o, --output FILE      write the report to FILE ('-': standard\n"
@@ -240,7 +272,7 @@ Command diffCommand() {
       "  --encoding, --delimiter, --columns, --no-header, --skip-rows,\n"
       "  --sheet                read lists as 'ruvo_tagtool import' does\n"
       "  -h, --help             show this help\n",
-      withListOptions({kKey, kFormat, kOutput}),
+      withListOptions({kKey, kFormat, kOutput, kAllColumns}),
       runDiff,
       kUsageFailure};
 }

@@ -7,16 +7,22 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ruvo_lists {
 
 // One field of a record. `text` points into the reader's text and is
 // followed by a NUL after `size` bytes (the field itself may hold NULs).
+// Before it was unquoted, the field spanned `raw` bytes from `text` (its
+// quotes included). `stray`: text followed its closing quote (see
+// RecordReader), so the field was read as Python's csv module reads it.
 struct Field {
   const char* text;
   std::size_t size;
   bool quoted;
+  std::size_t raw = 0;
+  bool stray = false;
 };
 
 // A record that breaks the syntax: `field` is the index of the field at
@@ -36,6 +42,11 @@ class RecordReader {
   // CR LF) ends a record: the plain lines of the library's dump.
   RecordReader(std::string& text, char separator, bool quoting);
 
+  // Reads records of quoted fields without changing `text`: a field's
+  // text is its bytes in `text`, or, where unquoting changed it, kept
+  // aside until the next record is read; no field is followed by a NUL.
+  RecordReader(const std::string& text, char separator);
+
   // Puts the next record's fields into `fields`; false when the text has
   // no record left. An empty line is a record of one empty field. Throws
   // RecordFault.
@@ -47,8 +58,19 @@ class RecordReader {
   // The line the record last read begins on, counting from 1.
   std::size_t line() const { return m_recordLine; }
 
+  // The offset in the text past the record last read and its line end.
+  std::size_t offset() const { return m_pos; }
+
+  // Text after a field's closing quote ("a "0"" written without doubling
+  // the quotes) no longer throws: as Python's csv module and pandas do,
+  // the quote ends the quoted part, the bytes up to the next separator or
+  // line end are the field's too, and the field is marked `stray`. The
+  // record's other fields never shift.
+  void readStrayQuotes() { m_lenient = true; }
+
  private:
   Field quotedField(std::size_t fieldIndex);
+  Field quotedSpan(std::size_t fieldIndex);
   void countLineEnds(std::size_t from, std::size_t to);
 
   char* m_text;
@@ -58,6 +80,12 @@ class RecordReader {
   std::size_t m_recordLine = 1;
   char m_separator;
   bool m_quoting;
+  bool m_lenient = false;
+  bool m_inPlace = true;
+  // Without changing the text: the texts unquoted aside, and which fields
+  // of the record they are (from where in m_unquoted).
+  std::string m_unquoted;
+  std::vector<std::pair<std::size_t, std::size_t>> m_copiedFields;
   bool m_stops[256] = {};
 };
 

@@ -5,6 +5,7 @@
 #ifndef RUVO_LISTS_TAG_LIST_H
 #define RUVO_LISTS_TAG_LIST_H
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -66,6 +67,11 @@ struct TagList {
   OvTagArray tags;
   std::vector<std::size_t> lines;  // the line (a workbook's row) each tag's
                                    // record begins on, when asked for
+  // The header's cells (empty without a header, or for the dump), and the
+  // model name's, DCS name's and units' columns in it (the largest size_t
+  // for a field --columns gives as "-").
+  std::vector<std::string> header;
+  std::array<std::size_t, 3> tagColumns = {0, 1, 2};
 };
 
 // The tags listed in `bytes`, the whole content of the list named `name`.

@@ -3,6 +3,7 @@
 #ifndef RUVO_LISTS_TAG_SOURCE_H
 #define RUVO_LISTS_TAG_SOURCE_H
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ struct TagSource {
   OvTagArray tags;
   bool list = false;               // read from a list, not an archive
   std::vector<std::size_t> lines;  // a list's line of each tag
+  // A list's header and tag columns (see TagList).
+  std::vector<std::string> header;
+  std::array<std::size_t, 3> tagColumns = {0, 1, 2};
 };
 
 // Whether `bytes` start as a tag archive does, by the archive's own rule

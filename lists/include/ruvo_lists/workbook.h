@@ -5,9 +5,11 @@
 #define RUVO_LISTS_WORKBOOK_H
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OvTagArray.h"
@@ -48,6 +50,15 @@ void readWorkbook(const std::string& name, const std::string& bytes,
 // name", "DCS name", "Units" (bold and frozen), then a row a tag. Throws
 // DataError when this build writes no workbooks.
 void writeWorkbook(std::ostream& out, OvTagArray& tags);
+
+// Writes `rows` to `out` as an .xlsx workbook of one sheet named `sheet`:
+// each row at its 1-based row number (ascending), its cells as texts from
+// column A. Throws DataError when this build writes no workbooks, or a
+// row's number is past the sheet's last.
+void writeWorkbookRows(
+    std::ostream& out, const std::string& sheet,
+    const std::vector<std::pair<std::uint32_t, std::vector<std::string>>>&
+        rows);
 
 }  // namespace ruvo_lists
 

@@ -48,6 +48,22 @@ struct Change {
   TagField field;
   std::string oldText;
   std::string newText;
+  // A change in a list's column that is not the tag's (diff --all-columns):
+  // that column's name, with `field` kNone.
+  std::string column = {};
+};
+
+// How reports name the field of `change`: its column's name, or
+// fieldName(change.field).
+const char* fieldLabel(const Change& change);
+
+// The columns of the lists compared: `compared` of the `total` the two
+// headers name; `notShared` the names only one of them has. `total` 0:
+// nothing to say (archives, or lists of the three columns alone).
+struct ColumnsCompared {
+  std::size_t compared = 0, total = 0;
+  bool all = false;  // every column the two share was compared
+  std::vector<std::string> notShared;
 };
 
 // A key that more than one tag of either side has; its tags are matched
@@ -79,6 +95,7 @@ struct DiffResult {
   // (kUnmatched for an added one), and whether it moved.
   std::vector<std::uint32_t> oldOfNew;
   std::vector<bool> movedNew;
+  ColumnsCompared columns;
   bool same() const { return changes.empty(); }
 };
 
