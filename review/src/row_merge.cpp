@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <ostream>
+#include <stdexcept>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,10 +28,17 @@ std::string lowered(const std::string& text) {
   return out;
 }
 
-// How a column is named in messages and conflict lines.
+// How a column is named in messages and conflict lines: its header cell
+// as it is written (trimmed), or its number.
 std::string columnName(const ListRows& list, std::size_t column) {
-  const std::vector<std::string>& names = list.columnNames();
-  if (column < names.size() && !names[column].empty()) return names[column];
+  if (list.headerRow()) {
+    std::string scratch;
+    const std::string_view cell = list.text(*list.headerRow(), column, scratch);
+    const std::size_t first = cell.find_first_not_of(" \t");
+    if (first != std::string_view::npos)
+      return std::string(
+          cell.substr(first, cell.find_last_not_of(" \t") - first + 1));
+  }
   return "column " + std::to_string(column + 1);
 }
 
@@ -75,8 +83,8 @@ std::vector<std::size_t> columnsInOurs(const ListRows& list,
   return to;
 }
 
-// The records of `list`: its rows that hold a tag, each cell in the column
-// of OURS that `to` gives.
+// The records of `list`: its rows that hold a tag, each cell in the field
+// that `to` gives for its column (none: left out).
 void recordsOf(const ListRows& list, const std::vector<std::size_t>& to,
                std::size_t width, RecordTable& table,
                std::deque<std::string>& owned) {
@@ -99,17 +107,18 @@ void recordsOf(const ListRows& list, const std::vector<std::size_t>& to,
     }
 }
 
-// An archive's tags as records of OURS' columns: each text in OURS' column
-// of its field (none where --columns gives "-").
+// An archive's tags as records: each text in the field of OURS' column of
+// its kind (none where --columns gives "-").
 void recordsOfTags(const RecordTable& tags, const ListRows& ours,
+                   const std::vector<std::size_t>& fieldOf,
                    RecordTable& table) {
-  const std::size_t width = ours.columnCount();
-  table.fields = width;
+  const std::size_t width = table.fields;
   table.cells.assign(tags.size() * width, std::string_view());
   for (std::size_t i = 0; i < tags.size(); ++i)
     for (std::size_t f = 0; f < 3; ++f) {
       const std::size_t column = ours.tagColumns()[f];
-      if (column != kNone) table.cells[i * width + column] = tags.cell(i, f);
+      if (column != kNone)
+        table.cells[i * width + fieldOf[column]] = tags.cell(i, f);
     }
 }
 
@@ -117,6 +126,7 @@ void recordsOfTags(const RecordTable& tags, const ListRows& ours,
 
 RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
                    const MergeInput& theirs, Key key, Favor favor) {
+  if (!ours.rows) throw std::logic_error("mergeRows: OURS read without rows");
   const ListRows& list = *ours.rows;
   const auto keyIndex = static_cast<std::size_t>(keyField(key));
   const std::size_t keyColumn = list.tagColumns()[keyIndex];
@@ -125,34 +135,81 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
                                    fieldName(keyField(key)) +
                                    " (--columns gives \"-\")");
   const std::size_t width = list.columnCount();
-  RowMerge rows;
-  std::vector<std::size_t> same(width);
-  for (std::size_t c = 0; c < width; ++c) same[c] = c;
-  recordsOf(list, same, width, rows.ours, rows.owned);
-  const std::pair<const MergeInput*, RecordTable*> others[] = {
-      {&base, &rows.base}, {&theirs, &rows.theirs}};
-  for (const auto& [input, table] : others) {
-    if (!input->rows) {
-      recordsOfTags(input->records, list, *table);
+
+  // Each side's columns as OURS' (an archive's: OURS' tag columns), and
+  // whether it holds a text in them.
+  struct Side {
+    const MergeInput* input;
+    std::vector<std::size_t> to;   // a list's column's in OURS
+    std::vector<bool> has, holds;  // by OURS' column
+  } sides[2] = {{&base, {}, {}, {}}, {&theirs, {}, {}, {}}};
+  for (Side& side : sides) {
+    side.has.assign(width, false);
+    side.holds.assign(width, false);
+    if (!side.input->rows) {
+      for (std::size_t column : list.tagColumns())
+        if (column != kNone) side.has[column] = side.holds[column] = true;
       continue;
     }
-    const std::vector<std::size_t> to = columnsInOurs(*input->rows, list);
-    const std::size_t theirKey = input->rows->tagColumns()[keyIndex];
-    if (theirKey == kNone || to[theirKey] != keyColumn)
-      throw DataError(input->name,
+    const ListRows& rows = *side.input->rows;
+    side.to = columnsInOurs(rows, list);
+    const std::size_t theirKey = rows.tagColumns()[keyIndex];
+    if (theirKey == kNone || side.to[theirKey] != keyColumn)
+      throw DataError(side.input->name,
                       std::string("keeps the ") + fieldName(keyField(key)) +
                           " in another column than OURS (" + ours.name +
                           ") does: the rows cannot be matched");
-    recordsOf(*input->rows, to, width, *table, rows.owned);
+    for (std::size_t c = 0; c < side.to.size(); ++c)
+      if (side.to[c] != kNone) {
+        side.has[side.to[c]] = true;
+        if (holdsText(rows, c)) side.holds[side.to[c]] = true;
+      }
+  }
+  // The merge's fields: OURS' columns that BASE or THEIRS has too; the
+  // others are OURS' own, left as they are. A column that BASE fills and
+  // THEIRS has not would be emptied: refused.
+  RowMerge rows;
+  std::vector<std::size_t> fieldOf(width, kNone);
+  for (std::size_t c = 0; c < width; ++c) {
+    if (sides[0].holds[c] && !sides[1].has[c])
+      throw DataError(theirs.name,
+                      "has no column " + quoted(columnName(list, c)) +
+                          ", which BASE and OURS have: the merge would empty "
+                          "it; give THEIRS the column, or merge lists of the "
+                          "same columns");
+    if (!sides[0].has[c] && !sides[1].has[c]) continue;
+    fieldOf[c] = rows.columns.size();
+    rows.columns.push_back(c);
+  }
+  const std::size_t fields = rows.columns.size();
+  recordsOf(list, fieldOf, fields, rows.ours, rows.owned);
+  RecordTable* tables[2] = {&rows.base, &rows.theirs};
+  for (std::size_t k = 0; k < 2; ++k) {
+    tables[k]->fields = fields;
+    if (!sides[k].input->rows) {
+      recordsOfTags(sides[k].input->records, list, fieldOf, *tables[k]);
+      continue;
+    }
+    std::vector<std::size_t> to = sides[k].to;
+    for (std::size_t& column : to)
+      if (column != kNone) column = fieldOf[column];
+    recordsOf(*sides[k].input->rows, to, fields, *tables[k], rows.owned);
   }
 
   RecordRules rules;
-  rules.key = keyColumn;
+  rules.key = fieldOf[keyColumn];
   const std::size_t other =
       list.tagColumns()[static_cast<std::size_t>(otherNameField(key))];
-  rules.identity = other == keyColumn ? kNoField : other;
-  for (std::size_t c = 0; c < width; ++c)
-    rules.names.push_back(columnName(list, c));
+  rules.identity =
+      other == kNone || other == keyColumn ? kNoField : fieldOf[other];
+  // A tag's texts are named as in every merge of tags; other columns by
+  // their headers.
+  for (std::size_t c : rows.columns) {
+    std::string name = columnName(list, c);
+    for (std::size_t f = 0; f < 3; ++f)
+      if (list.tagColumns()[f] == c) name = fieldName(static_cast<TagField>(f));
+    rules.names.push_back(name);
+  }
   rules.noun = "rows";
   rows.merge = mergeRecords(rows.base, rows.ours, rows.theirs, rules, favor);
   return rows;
@@ -184,11 +241,11 @@ void writeMergedRows(std::ostream& out, const RowMerge& rows,
   for (std::uint32_t at : merge.order) {
     const MergedRecord& r = merge.records[at];
     edits.clear();
-    for (std::size_t c = 0; c < rows.ours.fields; ++c) {
+    for (std::size_t f = 0; f < rows.ours.fields; ++f) {
       const std::string_view cell =
-          mergedCell(merge, r, rows.base, rows.ours, rows.theirs, c);
-      if (r.ours == kAbsent ? !cell.empty() : cell != rows.ours.cell(r.ours, c))
-        editOf(c, cell);
+          mergedCell(merge, r, rows.base, rows.ours, rows.theirs, f);
+      if (r.ours == kAbsent ? !cell.empty() : cell != rows.ours.cell(r.ours, f))
+        editOf(rows.columns[f], cell);
     }
     if (r.ours == kAbsent) {
       writer.add(edits);

@@ -1,6 +1,7 @@
 # Runs one case of cases.cmake: cmake -DCASE=<name> -DTOOL=<tool>
 #   -DEMULATOR=<a|b|...> -DDATA=<fixtures> -DEXAMPLES=<examples>
-#   -DSCRATCH=<directory of its own> -P run_case.cmake
+#   -DSCRATCH=<directory of its own> [-DRUVO_LISTS_WORKBOOKS=ON]
+#   -P run_case.cmake
 #
 # A case, in the table:
 #   tool_case(<name>
@@ -210,4 +211,6 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/cases_lists.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/cases_workbooks.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/cases_review.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/cases_merge_rows.cmake)

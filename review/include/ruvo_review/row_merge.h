@@ -9,6 +9,7 @@
 #include <deque>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "ruvo_review/diff.h"
 #include "ruvo_review/merge_files.h"
@@ -18,18 +19,23 @@ namespace ruvo_review {
 
 // A merge of rows, and what its records view.
 struct RowMerge {
-  RecordTable base, ours, theirs;  // a record a row holding a tag
-  std::deque<std::string> owned;   // texts that unquoting changed
+  // A record a row holding a tag, a field each of OURS' `columns` that
+  // BASE or THEIRS has too (the others are OURS' own, left as they are).
+  RecordTable base, ours, theirs;
+  std::vector<std::size_t> columns;
+  std::deque<std::string> owned;  // texts that unquoting changed
   RecordMerge merge;
 };
 
 // Merges the rows of OURS (a list read with its rows, see readMergeInput)
 // with BASE and THEIRS (lists read so, or archives, whose texts fill OURS'
 // three tag columns), tags matched by `key`. Every column of BASE and
-// THEIRS must be one of OURS' (by header name, any case; by position in a
-// list without a header), or the merge would drop it: throws DataError
-// naming the column, as it does when OURS lacks the key's column. Columns
-// that BASE or THEIRS lack are empty there.
+// THEIRS that holds a text must be one of OURS' (by header name, any case;
+// by position in a list without a header), or the merge would drop it, and
+// a column that BASE fills must be THEIRS' too, or the merge would empty
+// it: throws DataError naming the column, as it does when OURS lacks the
+// key's column. A column that BASE or THEIRS alone lacks is empty there;
+// one that both lack is OURS' own, left as it is.
 RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
                    const MergeInput& theirs, Key key, Favor favor);
 
