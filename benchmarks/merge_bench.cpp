@@ -5,8 +5,10 @@
 // changes a tag in fifty: ours changes units, removes and adds tags;
 // theirs changes DCS names, removes and adds others, none within three
 // lines of ours', so that git merges the CSV cleanly too. The "repeats"
-// lists give 10^4 tags one model name. Counters: the time per tag, and the
-// process's peak resident memory over its three inputs' bytes.
+// lists give 10^4 tags one model name. BM_MergeRows: the merge of three
+// lists of 10^6 rows of 17 columns beside import of one of them. Counters:
+// the time per tag, and the process's peak resident memory over its
+// inputs' bytes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -90,7 +92,9 @@ const Lists& listsOf(std::size_t count, bool repeats) {
   auto found = made.find({count, repeats});
   if (found != made.end()) return found->second;
   Lists lists;
-  lists.folder = fs::temp_directory_path() /
+  // RUVO_MERGE_BENCH_DIR: the lists are made there and kept (to profile).
+  const char* kept = std::getenv("RUVO_MERGE_BENCH_DIR");
+  lists.folder = (kept ? fs::path(kept) : fs::temp_directory_path()) /
                  ("ruvo_merge_bench_" + std::to_string(::getpid()) + "_" +
                   std::to_string(count) + (repeats ? "_repeats" : ""));
   fs::create_directories(lists.folder);
@@ -192,6 +196,74 @@ void gitMergeFile(benchmark::State& state, bool repeats) {
   report(state, count, peak, lists.csvBytes);
 }
 
+// Lists of 17 columns in the shape an OPC server exports (a byte-order
+// mark, quoted names, descriptions with umlauts), merged row by row,
+// beside import of the base list: ours changes the units of a row in a
+// hundred, theirs the description of another, removes a row in a
+// thousand and adds one.
+const fs::path& wideLists(std::size_t count) {
+  static std::map<std::size_t, fs::path> made;
+  auto found = made.find(count);
+  if (found != made.end()) return found->second;
+  const char* kept = std::getenv("RUVO_MERGE_BENCH_DIR");
+  const fs::path folder = (kept ? fs::path(kept) : fs::temp_directory_path()) /
+                          ("ruvo_merge_bench_" + std::to_string(::getpid()) +
+                           "_wide_" + std::to_string(count));
+  fs::create_directories(folder);
+  for (int version = 0; version < 3; ++version) {
+    std::ofstream out(folder / (std::string(kNames[version]) + ".csv"),
+                      std::ios::binary);
+    out << "\xEF\xBB\xBF"
+           "Tag Name,Address,Data Type,Respect Data Type,Client Access,Scan "
+           "Rate,Scaling,Raw Low,Raw High,Scaled Low,Scaled High,Scaled Data "
+           "Type,Clamp Low,Clamp High,Eng Units,Description,Negate Value\n";
+    for (std::size_t i = 0; i < count; ++i) {
+      if (version == 2 && i % 1000 == 500) continue;
+      const std::string units = version == 1 && i % 100 == 1 ? "m/s"
+                                : i % 3 == 0                 ? ""
+                                                             : "mm";
+      const char* changed = version == 2 && i % 100 == 51 ? " (neu)" : "";
+      out << "\"Kanal" << i % 97 << ".Geraet" << i / 97 << ".Wert\",\"K"
+          << 10000 + i / 8 << '.' << i % 8 << "\",Word,1,R/W,"
+          << 100 + 50 * (i % 4) << ",,,,,,,,," << units
+          << ",\"Messwert f\xC3\xBCr Ger\xC3\xA4t " << i << changed << "\",\n";
+      if (version == 2 && i % 1000 == 700)
+        out << "\"Neu." << i << "\",\"N" << i << "\",Word,1,R/W,100,,,,,,,,,"
+            << "bar,\"neu\",\n";
+    }
+  }
+  return made.emplace(count, folder).first->second;
+}
+
+void BM_MergeRows_ruvo(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  if (count > maxSize())
+    return state.SkipWithError("over RUVO_MERGE_BENCH_MAX");
+  const std::string at = wideLists(count).string() + "/";
+  std::uintmax_t peak = 0;
+  for (auto _ : state)
+    peak = std::max(peak, run({RUVO_TAGTOOL, "merge", "--columns",
+                               "Address,Tag Name,Eng Units", "--key", "dcs",
+                               at + "base.csv", at + "ours.csv",
+                               at + "theirs.csv", "-o", at + "merged.csv"},
+                              "/dev/null"));
+  report(state, count, peak, 3 * fs::file_size(at + "base.csv"));
+}
+
+void BM_MergeRows_import(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  if (count > maxSize())
+    return state.SkipWithError("over RUVO_MERGE_BENCH_MAX");
+  const std::string at = wideLists(count).string() + "/";
+  std::uintmax_t peak = 0;
+  for (auto _ : state)
+    peak = std::max(peak, run({RUVO_TAGTOOL, "import", "--columns",
+                               "Address,Tag Name,Eng Units", at + "base.csv",
+                               "-o", at + "base.tags"},
+                              "/dev/null"));
+  report(state, count, peak, fs::file_size(at + "base.csv"));
+}
+
 void BM_Merge_ruvo(benchmark::State& state) { mergeTool(state, false); }
 void BM_Merge_git_merge_file(benchmark::State& state) {
   gitMergeFile(state, false);
@@ -213,6 +285,16 @@ BENCHMARK(BM_Merge_ruvo) RUVO_MERGE_SIZES;
 BENCHMARK(BM_Merge_git_merge_file) RUVO_MERGE_SIZES;
 BENCHMARK(BM_MergeRepeats_ruvo) RUVO_MERGE_SIZES;
 BENCHMARK(BM_MergeRepeats_git_merge_file) RUVO_MERGE_SIZES;
+BENCHMARK(BM_MergeRows_ruvo)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_MergeRows_import)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 
@@ -222,6 +304,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   // The lists made for the cases.
+  if (std::getenv("RUVO_MERGE_BENCH_DIR")) return 0;
   std::error_code ec;
   for (const auto& entry :
        fs::directory_iterator(fs::temp_directory_path(), ec))

@@ -399,6 +399,14 @@ void ListRowsWriter::finish(std::ostream& out) {
   begin();
   const ListRows::Form& form = m_rows.form();
   if (form.workbook) {
+    // A sheet's rows must rise: one added between two kept rows (a merge's)
+    // takes the next row down, and the rows after it move down with it,
+    // rather than overwrite a row or be dropped.
+    std::uint32_t last = 0;
+    for (auto& row : m_sheet) {
+      if (row.first <= last) row.first = last + 1;
+      last = row.first;
+    }
     writeWorkbookRows(out, form.sheet.empty() ? "Sheet1" : form.sheet, m_sheet);
     return;
   }

@@ -4,10 +4,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "OvRTArchive.h"
+#include "ruvo_fileio/path.h"
 #include "ruvo_lists/delimited_text.h"
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/files.h"
@@ -75,6 +82,27 @@ bool viewArchive(const std::string& bytes, RecordTable& table) {
   return text(marker, 20) && marker == kEnd;
 }
 
+// Whether the file at `path` is an archive by its name or first bytes;
+// empty when that cannot be told without reading it (standard input, a
+// pipe: what is read of them is gone).
+std::optional<bool> startsAsArchive(const std::string& path) {
+  if (ruvo_lists::hasSuffix(path, ".tags")) return true;
+  std::error_code ec;
+  if (path == "-" ||
+      !std::filesystem::is_regular_file(ruvo_fileio::pathOf(path), ec))
+    return std::nullopt;
+  std::ifstream in;
+  try {
+    ruvo_lists::openInput(path, in);
+  } catch (const ruvo_lists::DataError&) {
+    return false;  // reading it says why
+  }
+  char head[64];
+  in.read(head, sizeof head);
+  return ruvo_lists::looksLikeTagArchive(
+      std::string(head, static_cast<std::size_t>(in.gcount())));
+}
+
 std::size_t checkedCount(const RecordMerge& merge, const std::string& name) {
   if (merge.order.size() > static_cast<std::size_t>(INT_MAX))
     throw ruvo_lists::DataError(name, "the merge holds " +
@@ -112,7 +140,8 @@ std::string jsonString(std::string_view text) {
 }  // namespace
 
 void readMergeInput(const std::string& path,
-                    const ruvo_lists::ListReading& reading, MergeInput& input) {
+                    const ruvo_lists::ListReading& reading, MergeInput& input,
+                    bool withRows) {
   using namespace ruvo_lists;
   input.name = inputName(path);
   input.bytes = readInput(path);
@@ -133,12 +162,64 @@ void readMergeInput(const std::string& path,
   input.workbook = kind;
   ListOptions options = reading;
   if (!options.format) options.format = listFormatFor(path);
+  input.list = true;
+  if (withRows) {
+    input.rows = std::make_shared<const ListRows>(
+        ListRows::read(input.name, std::move(input.bytes), options));
+    std::string().swap(input.bytes);
+    return;
+  }
   TagList list =
       readTagList(input.name, std::move(input.bytes), options, false);
   std::string().swap(input.bytes);
   input.list = true;
   input.tags = list.tags;
   input.records = tagRecords(input.tags);
+}
+
+void readMergeInputs(const std::string& base, const std::string& ours,
+                     const std::string& theirs,
+                     const ruvo_lists::ListReading& reading,
+                     MergeInput (&inputs)[3]) {
+  const std::string* paths[3] = {&base, &ours, &theirs};
+  std::exception_ptr failures[3];
+  // Lists are read as their rows unless OURS is an archive (by its name or
+  // first bytes; standard input is read first to tell).
+  bool withRows = true;
+  auto read = [&](std::size_t k) {
+    try {
+      readMergeInput(*paths[k], reading, inputs[k], withRows);
+    } catch (...) {
+      failures[k] = std::current_exception();
+    }
+  };
+  const std::optional<bool> archive = startsAsArchive(ours);
+  if (!archive) {
+    read(1);
+    withRows = inputs[1].list;
+  } else {
+    withRows = !*archive;
+  }
+  // Reading (and parsing) the files is much of a merge's time, and they
+  // share nothing: each is read on a thread of its own.
+  {
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < 3; ++k)
+      if (k != 1 || archive) threads.emplace_back(read, k);
+    for (std::thread& thread : threads) thread.join();
+  }
+  // OURS changed between its first bytes and its reading: the others are
+  // read again as what it turned out to be.
+  if (!failures[1] && inputs[1].list != withRows) {
+    withRows = inputs[1].list;
+    for (std::size_t k : {0, 2}) {
+      failures[k] = nullptr;
+      inputs[k] = MergeInput();
+      read(k);
+    }
+  }
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
 }
 
 OvTagArray mergedTags(const RecordMerge& merge, const MergeInput& base,

@@ -65,15 +65,42 @@ KeyIds keyIdsOf(const RecordTable& base, const RecordTable& ours,
   };
   // Most keys are in every input: about as many keys as base records.
   RecordClasses classes(base.size() + base.size() / 8 + 16);
-  for (std::size_t t = 0; t < 3; ++t) {
+  auto insert = [&](std::size_t t, std::size_t i, std::uint64_t hash) {
+    const std::string_view text = tables[t]->cell(i, key);
+    return classes.insert(
+        hash, [&](std::uint32_t first) { return textOfFirst(first) == text; },
+        static_cast<std::uint32_t>(starts[t] + i));
+  };
+  // The base's keys, each hash worked out some records ahead so that its
+  // slot can be fetched in time.
+  constexpr std::size_t kAhead = 16;
+  std::uint64_t ahead[kAhead];
+  ids.base.resize(base.size());
+  for (std::size_t i = 0; i < base.size() + kAhead; ++i) {
+    // Slot i % kAhead holds record i - kAhead's hash, then record i's.
+    if (i >= kAhead)
+      ids.base[i - kAhead] = insert(0, i - kAhead, ahead[i % kAhead]);
+    if (i < base.size()) {
+      ahead[i % kAhead] = textHash(base.cell(i, key));
+      classes.prefetch(ahead[i % kAhead]);
+    }
+  }
+  // A side's records mostly follow the base's in its order: the base
+  // record after the last one met is tried first, without a hash.
+  for (std::size_t t = 1; t < 3; ++t) {
     const RecordTable& table = *tables[t];
-    keys[t]->resize(table.size());
+    std::vector<std::uint32_t>& out = *keys[t];
+    out.resize(table.size());
+    std::size_t guess = 0;
     for (std::size_t i = 0; i < table.size(); ++i) {
       const std::string_view text = table.cell(i, key);
-      (*keys[t])[i] = classes.insert(
-          textHash(text),
-          [&](std::uint32_t first) { return textOfFirst(first) == text; },
-          static_cast<std::uint32_t>(starts[t] + i));
+      if (guess < base.size() && base.cell(guess, key) == text) {
+        out[i] = ids.base[guess++];
+        continue;
+      }
+      out[i] = insert(t, i, textHash(text));
+      const std::uint32_t first = classes.first(out[i]);
+      if (first < starts[1]) guess = first + 1;
     }
   }
   ids.count = classes.classes();

@@ -32,6 +32,15 @@ class RecordClasses {
   std::uint32_t insert(std::uint64_t hash, Same same, std::uint32_t record);
   std::uint32_t first(std::uint32_t id) const { return firsts_[id]; }
   std::size_t classes() const { return firsts_.size(); }
+  // Asks for the slot a record with hash `hash` starts at, ahead of its
+  // use: slots are met in no order a cache could guess.
+  void prefetch(std::uint64_t hash) const {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(&slots_[hash & mask_]);
+#else
+    (void)hash;
+#endif
+  }
 
  private:
   struct Slot {

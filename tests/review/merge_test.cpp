@@ -352,3 +352,38 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+// Enough tags that the merge's look-ahead and guesses along the base come
+// into play: both sides change texts of one tag and of others around it.
+TEST(MergeTags, ManyTagsMergeEveryChange) {
+  TagRows base, ours, theirs, merged;
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = std::to_string(i);
+    base.push_back({"tag" + n, "D-" + n, "u" + std::to_string(i % 7)});
+  }
+  ours = theirs = merged = base;
+  for (int i : {5, 40, 41, 150, 299}) {
+    ours[static_cast<std::size_t>(i)][1] = "ours-" + std::to_string(i);
+    merged[static_cast<std::size_t>(i)][1] =
+        ours[static_cast<std::size_t>(i)][1];
+  }
+  for (int i : {5, 17, 41, 200}) {
+    theirs[static_cast<std::size_t>(i)][2] = "theirs";
+    merged[static_cast<std::size_t>(i)][2] = "theirs";
+  }
+  // Ours removes a tag and changes the next, whose key is then found by
+  // its hash rather than along the base.
+  ours[101][1] = merged[101][1] = "ours-101";
+  theirs[101][2] = merged[101][2] = "theirs";
+  ours.erase(ours.begin() + 100);
+  merged.erase(merged.begin() + 100);
+  ruvo_lists::TagSource b = sourceOf("base", base), o = sourceOf("ours", ours),
+                        t = sourceOf("theirs", theirs);
+  MergeResult result = mergeTags(b, o, t, Key::kModel);
+  EXPECT_TRUE(result.clean());
+  EXPECT_EQ(rowsOf(result.merged), merged);
+}
+
+}  // namespace

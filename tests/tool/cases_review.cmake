@@ -215,6 +215,13 @@ tool_case(merge.conflict_settled_for_theirs ${merge_inputs}
   EXIT 0 REPORTS
   STDERR "^1 conflict settled for theirs:\nconflict: key \"temp\""
   SAME @WORK@/ours.csv @DATA@/review/merged_theirs.csv)
+# flood_*.csv: 150 tags whose units both sides changed differently.
+tool_case(merge.conflict_flood_cut_short
+  RUN merge @DATA@/review/flood_base.csv @DATA@/review/flood_ours.csv
+      @DATA@/review/flood_theirs.csv -o @WORK@/out.csv
+  EXIT 1 VERDICT REPORTS
+  STDERR "conflict: key \"t99\": ours units \"o\" , theirs units \"t\"\n\\.\\.\\. and 50 conflicts more \\(--conflicts FILE lists them all\\)\n$"
+  SAME @WORK@/out.csv @DATA@/review/flood_ours.csv)
 tool_case(merge.conflicts_file_by_suffix ${merge_inputs}
   RUN merge base.csv ours.csv theirs.csv -o @WORK@/out.csv
       --conflicts @WORK@/conflicts.txt

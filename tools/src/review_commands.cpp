@@ -22,6 +22,7 @@
 #include "ruvo_review/merge.h"
 #include "ruvo_review/merge_files.h"
 #include "ruvo_review/reports.h"
+#include "ruvo_review/row_merge.h"
 #include "ruvo_review/shown_text.h"
 
 namespace tagtool {
@@ -220,36 +221,30 @@ void runMerge(const Arguments& args) {
     refuseOutputOverInput(conflictsPath,
                           {basePath, oursPath, theirsPath, output});
   const ListReading reading = listReading(args, kInputFormat);
-  MergeInput base, ours, theirs;
-  readMergeInput(basePath, reading, base);
-  readMergeInput(oursPath, reading, ours);
-  readMergeInput(theirsPath, reading, theirs);
-  // The result takes the form OURS was read in: an archive; a list as
-  // export writes lists, in the format OURS was read as, a workbook by its
-  // bytes (whatever its name: git's %A has no suffix). What cannot be
-  // written is refused before anything is.
-  ListWriting writing;
+  MergeInput inputs[3];
+  readMergeInputs(basePath, oursPath, theirsPath, reading, inputs);
+  MergeInput &base = inputs[0], &ours = inputs[1], &theirs = inputs[2];
+  // The result takes the form of OURS: an archive; a list merged row by
+  // row, every column, written in OURS' own form (a workbook by its bytes,
+  // whatever its name: git's %A has no suffix). What cannot be written is
+  // refused before anything is.
+  RowMerge rows;
   if (ours.list) {
-    if (ours.workbook == WorkbookKind::kXlsx)
-      writing.format = ListFormat::kXlsx;
-    else if (ours.workbook != WorkbookKind::kNone)
+    if (ours.workbook != WorkbookKind::kNone &&
+        ours.workbook != WorkbookKind::kXlsx)
       throw DataError(ours.name,
                       std::string("is ") + workbookKindName(ours.workbook) +
                           ", which merge cannot write: save OURS as .xlsx or "
                           "CSV and merge again");
-    else
-      writing.format = reading.format.value_or(listFormatFor(oursPath));
-  }
-  const RecordMerge merge = mergeRecords(base.records, ours.records,
-                                         theirs.records, tagRules(key), favor);
-  if (!ours.list) {
-    storeMergedArchive(output, merge, base, ours, theirs);
+    rows = mergeRows(base, ours, theirs, key, favor);
+    writeOutput(output,
+                [&](std::ostream& out) { writeMergedRows(out, rows, ours); });
   } else {
-    OvTagArray merged = mergedTags(merge, base, ours, theirs);
-    writeOutput(output, [&](std::ostream& out) {
-      writeTagList(out, merged, writing, outputName(output));
-    });
+    rows.merge = mergeRecords(base.records, ours.records, theirs.records,
+                              tagRules(key), favor);
+    storeMergedArchive(output, rows.merge, base, ours, theirs);
   }
+  const RecordMerge& merge = rows.merge;
   if (!conflictsPath.empty())
     writeOutput(conflictsPath, [&](std::ostream& out) {
       if (conflictsJson)
@@ -258,9 +253,19 @@ void runMerge(const Arguments& args) {
         writeConflictsCsv(out, merge);
     });
   if (merge.clean()) return;
+  // A flood of conflicts is cut short on a terminal's standard error: the
+  // FILE of --conflicts holds them all.
+  constexpr std::size_t kShown = 100;
   std::string report;
-  for (const MergeConflict& conflict : merge.conflicts)
-    report += conflict.line + "\n";
+  for (std::size_t i = 0; i < merge.conflicts.size() && i < kShown; ++i)
+    report += merge.conflicts[i].line + "\n";
+  if (merge.conflicts.size() > kShown)
+    report +=
+        "... and " + std::to_string(merge.conflicts.size() - kShown) +
+        " conflicts more" +
+        (conflictsPath.empty() ? " (--conflicts FILE lists them all)"
+                               : " (" + conflictsPath + " lists them all)") +
+        "\n";
   if (favor == Favor::kNone) {
     std::cerr << report << std::flush;
     throw Verdict{kDataFailure};
@@ -398,12 +403,14 @@ Command mergeCommand() {
       "Merges the changes from BASE to OURS and from BASE to THEIRS, tags\n"
       "matched by key as diff matches them (the tags of a key that repeats\n"
       "by their other texts), and stores the result in OUT: an archive when\n"
-      "OURS is one, else a list in the format OURS was read in (an .xlsx\n"
-      "workbook when OURS' bytes are one, whatever its name). Every change\n"
-      "made on one side only is taken, text by text. A conflict (both sides\n"
-      "changed a text differently, one changed a tag the other removed, both\n"
-      "brought a tag to one key, or changed the tags of a repeated key so\n"
-      "that they cannot be told apart) is one line on standard error\n"
+      "OURS is one; else OURS' list merged row by row, every column (matched\n"
+      "by header name), written in OURS' own form (an .xlsx workbook when\n"
+      "OURS' bytes are one, whatever its name); a column OURS lacks is\n"
+      "refused rather than dropped. Every change made on one side only is\n"
+      "taken, text by text. A conflict (both sides changed a text\n"
+      "differently, one changed a tag the other removed, both brought a tag\n"
+      "to one key, or one changed a tag of a repeated key that the other\n"
+      "changed past telling) is one line on standard error\n"
       "(conflict: key \"temp\": ours units \"K\" , theirs units \"degF\");\n"
       "OUT still gets every clean change, with OURS' texts at each conflict,\n"
       "and the exit status is 1, so git marks the file conflicted. OUT may\n"

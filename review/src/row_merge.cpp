@@ -1,0 +1,268 @@
+#include "ruvo_review/row_merge.h"
+
+#include <cctype>
+#include <ostream>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ruvo_lists/errors.h"
+#include "ruvo_lists/list_rows.h"
+#include "ruvo_lists/text_encoding.h"
+#include "ruvo_review/merge.h"
+#include "ruvo_review/shown_text.h"
+
+namespace ruvo_review {
+
+namespace {
+
+using ruvo_lists::DataError;
+using ruvo_lists::ListRows;
+constexpr std::size_t kNone = ListRows::kNoColumn;
+
+std::string lowered(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// How a column is named in messages and conflict lines: its header cell
+// as it is written (trimmed), or its number.
+std::string columnName(const ListRows& list, std::size_t column) {
+  if (list.headerRow()) {
+    std::string scratch;
+    const std::string_view cell = list.text(*list.headerRow(), column, scratch);
+    const std::size_t first = cell.find_first_not_of(" \t");
+    if (first != std::string_view::npos)
+      return std::string(
+          cell.substr(first, cell.find_last_not_of(" \t") - first + 1));
+  }
+  return "column " + std::to_string(column + 1);
+}
+
+// Whether any row of `list` that holds a tag has a text in `column`.
+bool holdsText(const ListRows& list, std::size_t column) {
+  std::string scratch;
+  for (std::size_t row : list.tagRows())
+    if (!list.text(row, column, scratch).empty()) return true;
+  return false;
+}
+
+// For each column of `list`, the column of OURS it is: the one of the same
+// header name (any case; the k-th of a name for the k-th), or by position
+// where either has no header. Throws DataError for a column OURS lacks
+// that holds a text: the merge would drop it.
+std::vector<std::size_t> columnsInOurs(const ListRows& list,
+                                       const ListRows& ours) {
+  std::vector<std::size_t> to(list.columnCount(), kNone);
+  const bool byName = list.headerRow() && ours.headerRow();
+  std::unordered_map<std::string, std::vector<std::size_t>> named;
+  if (byName)
+    for (std::size_t c = 0; c < ours.columnCount(); ++c)
+      named[lowered(ours.columnNames()[c])].push_back(c);
+  std::unordered_map<std::string, std::size_t> seen;
+  for (std::size_t c = 0; c < to.size(); ++c) {
+    if (!byName) {
+      if (c < ours.columnCount()) to[c] = c;
+    } else {
+      const std::string name = lowered(list.columnNames()[c]);
+      const std::size_t k = seen[name]++;
+      const auto found = named.find(name);
+      if (found != named.end() && k < found->second.size())
+        to[c] = found->second[k];
+    }
+    if (to[c] == kNone && holdsText(list, c))
+      throw DataError(list.name(),
+                      "has a column " + quoted(columnName(list, c)) +
+                          " that OURS (" + ours.name() +
+                          ") has not: the merge would drop it; give OURS "
+                          "the column, or merge lists of the same columns");
+  }
+  return to;
+}
+
+// The records of `list`: its rows that hold a tag, each cell in the field
+// that `to` gives for its column (none: left out).
+void recordsOf(const ListRows& list, const std::vector<std::size_t>& to,
+               std::size_t width, RecordTable& table,
+               std::deque<std::string>& owned) {
+  const std::vector<std::size_t> rows = list.tagRows();
+  table.fields = width;
+  table.cells.assign(rows.size() * width, std::string_view());
+  const std::string& text = list.text();
+  std::string scratch;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    for (std::size_t c = 0; c < to.size(); ++c) {
+      if (to[c] == kNone) continue;
+      std::string_view cell = list.text(rows[i], c, scratch);
+      // A text that unquoting changed lives in `scratch`: kept apart.
+      if (!cell.empty() && (cell.data() < text.data() ||
+                            cell.data() >= text.data() + text.size())) {
+        owned.emplace_back(cell);
+        cell = owned.back();
+      }
+      table.cells[i * width + to[c]] = cell;
+    }
+}
+
+// An archive's tags as records: each text in the field of OURS' column of
+// its kind (none where --columns gives "-").
+void recordsOfTags(const RecordTable& tags, const ListRows& ours,
+                   const std::vector<std::size_t>& fieldOf,
+                   RecordTable& table) {
+  const std::size_t width = table.fields;
+  table.cells.assign(tags.size() * width, std::string_view());
+  for (std::size_t i = 0; i < tags.size(); ++i)
+    for (std::size_t f = 0; f < 3; ++f) {
+      const std::size_t column = ours.tagColumns()[f];
+      if (column != kNone)
+        table.cells[i * width + fieldOf[column]] = tags.cell(i, f);
+    }
+}
+
+}  // namespace
+
+RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
+                   const MergeInput& theirs, Key key, Favor favor) {
+  if (!ours.rows) throw std::logic_error("mergeRows: OURS read without rows");
+  const ListRows& list = *ours.rows;
+  const auto keyIndex = static_cast<std::size_t>(keyField(key));
+  const std::size_t keyColumn = list.tagColumns()[keyIndex];
+  if (keyColumn == kNone)
+    throw DataError(ours.name, std::string("has no column for the key, the ") +
+                                   fieldName(keyField(key)) +
+                                   " (--columns gives \"-\")");
+  const std::size_t width = list.columnCount();
+
+  // Each side's columns as OURS' (an archive's: OURS' tag columns), and
+  // whether it holds a text in them.
+  struct Side {
+    const MergeInput* input;
+    std::vector<std::size_t> to;   // a list's column's in OURS
+    std::vector<bool> has, holds;  // by OURS' column
+  } sides[2] = {{&base, {}, {}, {}}, {&theirs, {}, {}, {}}};
+  for (Side& side : sides) {
+    side.has.assign(width, false);
+    side.holds.assign(width, false);
+    if (!side.input->rows) {
+      for (std::size_t column : list.tagColumns())
+        if (column != kNone) side.has[column] = side.holds[column] = true;
+      continue;
+    }
+    const ListRows& rows = *side.input->rows;
+    side.to = columnsInOurs(rows, list);
+    const std::size_t theirKey = rows.tagColumns()[keyIndex];
+    if (theirKey == kNone || side.to[theirKey] != keyColumn)
+      throw DataError(side.input->name,
+                      std::string("keeps the ") + fieldName(keyField(key)) +
+                          " in another column than OURS (" + ours.name +
+                          ") does: the rows cannot be matched");
+    for (std::size_t c = 0; c < side.to.size(); ++c)
+      if (side.to[c] != kNone) {
+        side.has[side.to[c]] = true;
+        if (holdsText(rows, c)) side.holds[side.to[c]] = true;
+      }
+  }
+  // The merge's fields: OURS' columns that BASE or THEIRS has too; the
+  // others are OURS' own, left as they are. A column that BASE fills and
+  // THEIRS has not would be emptied: refused.
+  RowMerge rows;
+  std::vector<std::size_t> fieldOf(width, kNone);
+  for (std::size_t c = 0; c < width; ++c) {
+    if (sides[0].holds[c] && !sides[1].has[c])
+      throw DataError(theirs.name,
+                      "has no column " + quoted(columnName(list, c)) +
+                          ", which BASE and OURS have: the merge would empty "
+                          "it; give THEIRS the column, or merge lists of the "
+                          "same columns");
+    if (!sides[0].has[c] && !sides[1].has[c]) continue;
+    fieldOf[c] = rows.columns.size();
+    rows.columns.push_back(c);
+  }
+  const std::size_t fields = rows.columns.size();
+  recordsOf(list, fieldOf, fields, rows.ours, rows.owned);
+  RecordTable* tables[2] = {&rows.base, &rows.theirs};
+  for (std::size_t k = 0; k < 2; ++k) {
+    tables[k]->fields = fields;
+    if (!sides[k].input->rows) {
+      recordsOfTags(sides[k].input->records, list, fieldOf, *tables[k]);
+      continue;
+    }
+    std::vector<std::size_t> to = sides[k].to;
+    for (std::size_t& column : to)
+      if (column != kNone) column = fieldOf[column];
+    recordsOf(*sides[k].input->rows, to, fields, *tables[k], rows.owned);
+  }
+
+  RecordRules rules;
+  rules.key = fieldOf[keyColumn];
+  const std::size_t other =
+      list.tagColumns()[static_cast<std::size_t>(otherNameField(key))];
+  rules.identity =
+      other == kNone || other == keyColumn ? kNoField : fieldOf[other];
+  // A tag's texts are named as in every merge of tags; other columns by
+  // their headers.
+  for (std::size_t c : rows.columns) {
+    std::string name = columnName(list, c);
+    for (std::size_t f = 0; f < 3; ++f)
+      if (list.tagColumns()[f] == c) name = fieldName(static_cast<TagField>(f));
+    rules.names.push_back(name);
+  }
+  rules.noun = "rows";
+  rows.merge = mergeRecords(rows.base, rows.ours, rows.theirs, rules, favor);
+  return rows;
+}
+
+void writeMergedRows(std::ostream& out, const RowMerge& rows,
+                     const MergeInput& ours) {
+  const ListRows& list = *ours.rows;
+  const std::vector<ListRows::Row>& all = list.rows();
+  const std::vector<std::size_t> tagRows = list.tagRows();
+  const RecordMerge& merge = rows.merge;
+  ruvo_lists::ListRowsWriter writer(list);
+  ruvo_lists::ListRowsWriter::Edits edits;
+  // OURS' rows up to `upTo` that hold no tag, where they stood.
+  std::size_t next = 0;
+  auto passTo = [&](std::size_t upTo) {
+    for (; next < upTo; ++next)
+      if (all[next].kind != ListRows::RowKind::kTag) writer.keep(next);
+  };
+  auto editOf = [&](std::size_t column, std::string_view text) {
+    if (ruvo_lists::firstNonUtf8(text.data(), text.size()) != text.size())
+      throw DataError(ours.name,
+                      "the merge gives column " +
+                          quoted(columnName(list, column)) + " the text " +
+                          quoted(text) +
+                          ", which is not UTF-8, as a list's texts are");
+    edits.emplace_back(column, std::string(text));
+  };
+  for (std::uint32_t at : merge.order) {
+    const MergedRecord& r = merge.records[at];
+    edits.clear();
+    for (std::size_t f = 0; f < rows.ours.fields; ++f) {
+      const std::string_view cell =
+          mergedCell(merge, r, rows.base, rows.ours, rows.theirs, f);
+      if (r.ours == kAbsent ? !cell.empty() : cell != rows.ours.cell(r.ours, f))
+        editOf(rows.columns[f], cell);
+    }
+    if (r.ours == kAbsent) {
+      writer.add(edits);
+      continue;
+    }
+    const std::size_t row = tagRows[r.ours];
+    if (row >= next) {
+      passTo(row);
+      next = row + 1;
+    }
+    if (edits.empty())
+      writer.keep(row);
+    else
+      writer.change(row, edits);
+  }
+  passTo(all.size());
+  writer.finish(out);
+}
+
+}  // namespace ruvo_review
