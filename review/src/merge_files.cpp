@@ -7,13 +7,14 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "OvRTArchive.h"
+#include "beside.h"
 #include "ruvo_fileio/path.h"
 #include "ruvo_lists/delimited_text.h"
 #include "ruvo_lists/errors.h"
@@ -201,12 +202,12 @@ void readMergeInputs(const std::string& base, const std::string& ours,
     withRows = !*archive;
   }
   // Reading (and parsing) the files is much of a merge's time, and they
-  // share nothing: each is read on a thread of its own.
+  // share nothing: each is read on a thread of its own, where one starts.
   {
-    std::vector<std::thread> threads;
+    std::vector<std::future<void>> reads;
     for (std::size_t k = 0; k < 3; ++k)
-      if (k != 1 || archive) threads.emplace_back(read, k);
-    for (std::thread& thread : threads) thread.join();
+      if (k != 1 || archive) reads.push_back(beside([&read, k] { read(k); }));
+    for (std::future<void>& done : reads) done.get();
   }
   // OURS changed between its first bytes and its reading: the others are
   // read again as what it turned out to be.

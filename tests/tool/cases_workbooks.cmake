@@ -51,7 +51,7 @@ tool_case(workbooks.merge_into_an_xlsx_without_suffix
   RUN export @WORK@/ours.tags --format xlsx -o @WORK@/merge_file_ours
   RUN merge @DATA@/review/base.csv @WORK@/merge_file_ours
       @DATA@/review/theirs.csv -o @WORK@/merge_file_ours
-  RUN import @WORK@/merge_file_ours --sheet Sheet1 -o @WORK@/got.tags
+  RUN import @WORK@/merge_file_ours --sheet Tags -o @WORK@/got.tags
   RUN import @DATA@/review/merged.csv -o @WORK@/expected.tags
   SAME @WORK@/got.tags @WORK@/expected.tags)
 tool_case(workbooks.merge_into_an_ods_refused
