@@ -140,9 +140,11 @@ void writeDiffText(std::ostream& out, const DiffResult& diff,
 void writeLintText(std::ostream& out, const LintResult& lint,
                    const TagSource& source, const ReportOptions& options) {
   const std::vector<std::size_t> counts = countsByKind(lint);
+  const std::string name = shownName(source.name);
   if (!options.quiet) {
-    // A kind that floods the terminal (every tag of a list without units)
-    // shows its first few; the CSV and JSON reports keep every one.
+    // A kind that floods the terminal (a column read as the units that is
+    // empty in every tag) shows its first few; the CSV and JSON reports
+    // keep every one.
     std::vector<std::size_t> shown(counts.size(), 0);
     for (const Finding& finding : lint.findings) {
       const auto kind = static_cast<std::size_t>(finding.kind);
@@ -150,18 +152,18 @@ void writeLintText(std::ostream& out, const LintResult& lint,
           shown[kind] == kFindingExamples)
         continue;
       ++shown[kind];
-      out << source.name;
+      out << name;
       if (source.list) out << ":" << source.lines[finding.index];
       out << ": index " << finding.index << ": " << finding.message << "\n";
     }
     for (std::size_t k = 0; k < counts.size(); ++k)
       if (counts[k] > shown[k])
-        out << source.name << ": " << counts[k] - shown[k] << " more "
+        out << name << ": " << counts[k] - shown[k] << " more "
             << findingKindName(static_cast<FindingKind>(k))
             << " findings not shown (--all shows every finding, as --format "
                "csv and json do)\n";
   }
-  out << source.name << ": ";
+  out << name << ": ";
   if (lint.clean()) {
     out << "no findings in " << plural(lint.tags, "tag", "tags") << "\n";
     return;

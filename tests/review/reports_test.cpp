@@ -163,6 +163,14 @@ TEST(Reports, TheTextReportShowsAFileNamesControlsAndInvisibleCharacters) {
             std::string::npos)
       << text;
   EXPECT_EQ(text.find("\u202E"), std::string::npos) << text;
+
+  std::ostringstream lint;
+  writeLintText(lint, lintTags(old), old, ReportOptions());
+  EXPECT_NE(lint.str().find("C:\\plant\\a\\nb\\u202E.csv: index 1: "),
+            std::string::npos)
+      << lint.str();
+  EXPECT_EQ(lint.str().find("\u202E"), std::string::npos) << lint.str();
+  EXPECT_EQ(lint.str().find("a\nb"), std::string::npos) << lint.str();
 }
 
 // A file's name is shown as a text is, in the page's title too, where no
