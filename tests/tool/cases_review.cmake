@@ -227,6 +227,11 @@ tool_case(merge.conflicts_file_by_suffix ${merge_inputs}
       --conflicts @WORK@/conflicts.txt
   EXIT 2 STDERR "--conflicts needs a file ending in .csv or .json"
   ONLY_FILES base.csv ours.csv theirs.csv)
+tool_case(merge.conflicts_file_is_out ${merge_inputs}
+  RUN merge base.csv ours.csv theirs.csv -o @WORK@/out.csv
+      --conflicts @WORK@/out.csv
+  EXIT 2 STDERR "--conflicts [^\n]*out.csv is OUT itself: give the conflict list a file of its own"
+  ONLY_FILES base.csv ours.csv theirs.csv)
 tool_case(merge.unknown_favor ${merge_inputs}
   RUN merge base.csv ours.csv theirs.csv -o @WORK@/out.csv --favor mine
   EXIT 2 STDERR "unknown --favor \"mine\" \\(expected ours or theirs\\)")

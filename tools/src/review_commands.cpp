@@ -4,9 +4,11 @@
 #include <iostream>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "git_setup.h"
+#include "ruvo_fileio/path.h"
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/files.h"
 #include "ruvo_lists/list_rows.h"
@@ -217,9 +219,16 @@ void runMerge(const Arguments& args) {
     refuseOutputOverInput(output, {basePath, oursPath, theirsPath});
   else
     refuseOutputOverInput(output, {basePath, theirsPath});
-  if (!conflictsPath.empty())
-    refuseOutputOverInput(conflictsPath,
-                          {basePath, oursPath, theirsPath, output});
+  if (!conflictsPath.empty()) {
+    refuseOutputOverInput(conflictsPath, {basePath, oursPath, theirsPath});
+    std::error_code ec;
+    if (conflictsPath == output ||
+        std::filesystem::equivalent(ruvo_fileio::pathOf(conflictsPath),
+                                    ruvo_fileio::pathOf(output), ec))
+      throw UsageError("--conflicts " + conflictsPath +
+                       " is OUT itself: give the conflict list a file of its "
+                       "own");
+  }
   const ListReading reading = listReading(args, kInputFormat);
   MergeInput inputs[3];
   readMergeInputs(basePath, oursPath, theirsPath, reading, inputs);
