@@ -145,19 +145,8 @@ std::size_t appendEncoded(const char* text, std::size_t size, Encoding to,
   const auto* s = reinterpret_cast<const unsigned char*>(text);
   for (std::size_t i = 0; i < size;) {
     // The text is valid UTF-8: the lead byte gives the length.
-    std::uint32_t c = s[i];
-    std::size_t length = 1;
-    if (c >= 0xF0) {
-      c &= 0x07;
-      length = 4;
-    } else if (c >= 0xE0) {
-      c &= 0x0F;
-      length = 3;
-    } else if (c >= 0xC0) {
-      c &= 0x1F;
-      length = 2;
-    }
-    for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (s[i + k] & 0x3F);
+    const std::size_t length = utf8SequenceLength(s[i]);
+    const std::uint32_t c = utf8CodePoint(text + i, length);
 
     if (to == Encoding::kUtf16Le) {
       auto unit = [&out](std::uint32_t u) {
@@ -199,6 +188,19 @@ const char* encodingName(Encoding encoding) {
       return "UTF-16LE";
   }
   return "";
+}
+
+std::size_t utf8SequenceLength(unsigned char lead) {
+  return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+std::uint32_t utf8CodePoint(const char* text, std::size_t length) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  if (length <= 1) return s[0];
+  // The lead byte keeps the bits below its length's marker: 5, 4 or 3.
+  std::uint32_t c = s[0] & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (s[k] & 0x3F);
+  return c;
 }
 
 std::string hexByte(unsigned char byte) {

@@ -14,11 +14,8 @@ bool hiddenControl(unsigned char byte) {
 }
 
 std::size_t utf8CharLength(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  const std::size_t wanted = lead >= 0xF0   ? 4
-                             : lead >= 0xE0 ? 3
-                             : lead >= 0xC0 ? 2
-                                            : 1;
+  const std::size_t wanted =
+      ruvo_lists::utf8SequenceLength(static_cast<unsigned char>(text[at]));
   const std::size_t length = std::min(wanted, text.size() - at);
   return ruvo_lists::firstNonUtf8(text.data() + at, length) == length ? length
                                                                       : 0;
@@ -26,13 +23,7 @@ std::size_t utf8CharLength(std::string_view text, std::size_t at) {
 
 char32_t codePointAt(std::string_view text, std::size_t at,
                      std::size_t length) {
-  const auto byte = [&](std::size_t k) {
-    return static_cast<char32_t>(static_cast<unsigned char>(text[at + k]));
-  };
-  if (length <= 1) return byte(0);
-  char32_t c = byte(0) & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (byte(k) & 0x3F);
-  return c;
+  return ruvo_lists::utf8CodePoint(text.data() + at, length);
 }
 
 bool invisible(char32_t c) { return ruvo_lists::invisibleCodePoint(c); }

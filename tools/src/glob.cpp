@@ -25,20 +25,8 @@ std::vector<std::uint32_t> charactersOf(const char* text, std::size_t size) {
       continue;
     }
     // Valid UTF-8 here: the lead byte gives the length.
-    std::uint32_t c = s[i];
-    std::size_t length = 1;
-    if (c >= 0xF0) {
-      c &= 0x07;
-      length = 4;
-    } else if (c >= 0xE0) {
-      c &= 0x0F;
-      length = 3;
-    } else if (c >= 0xC0) {
-      c &= 0x1F;
-      length = 2;
-    }
-    for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (s[i + k] & 0x3F);
-    characters.push_back(c);
+    const std::size_t length = ruvo_lists::utf8SequenceLength(s[i]);
+    characters.push_back(ruvo_lists::utf8CodePoint(text + i, length));
     i += length;
   }
   return characters;

@@ -4,6 +4,7 @@
 #define RUVO_LISTS_TEXT_ENCODING_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace ruvo_lists {
@@ -44,6 +45,14 @@ std::size_t textToUtf8(const std::string& text, Encoding from,
 // UTF-8 sequence (overlong forms, surrogates and code points past U+10FFFF
 // are invalid), or `size` when all of it is valid.
 std::size_t firstNonUtf8(const char* text, std::size_t size);
+
+// The length of the UTF-8 sequence that the byte `lead` begins: 2 to 4 for
+// a lead byte, 1 for any other.
+std::size_t utf8SequenceLength(unsigned char lead);
+
+// The code point of the valid UTF-8 sequence of `length` bytes (see
+// utf8SequenceLength) at `text`; a `length` of 1 gives the byte itself.
+std::uint32_t utf8CodePoint(const char* text, std::size_t length);
 
 // `byte` as two upper-case hex digits, as messages show a byte ("B0").
 std::string hexByte(unsigned char byte);
