@@ -40,6 +40,25 @@ void RecordReader::countLineEnds(std::size_t from, std::size_t to) {
       ++m_line;
 }
 
+inline std::size_t RecordReader::nextQuote(std::size_t from,
+                                           std::size_t fieldIndex) {
+  const void* found = std::memchr(m_text + from, '"', m_size - from);
+  if (!found)
+    throw RecordFault{RecordFault::kUnclosedQuote, m_recordLine, fieldIndex};
+  const std::size_t quote = static_cast<const char*>(found) - m_text;
+  countLineEnds(from, quote);
+  return quote;
+}
+
+inline std::size_t RecordReader::strayEnd(std::size_t fieldIndex) const {
+  std::size_t end = m_pos;
+  while (end < m_size && (m_text[end] == '\0' || !m_stops[byteAt(m_text, end)]))
+    ++end;
+  if (end != m_pos && !m_lenient)
+    throw RecordFault{RecordFault::kTextAfterQuote, m_recordLine, fieldIndex};
+  return end;
+}
+
 // The field whose opening quote is at m_pos, unquoted over its own bytes
 // (it only gets shorter); leaves m_pos on the byte after the closing quote.
 Field RecordReader::quotedField(std::size_t fieldIndex) {
@@ -47,11 +66,7 @@ Field RecordReader::quotedField(std::size_t fieldIndex) {
   std::size_t out = start;
   std::size_t in = start + 1;
   for (;;) {
-    const void* found = std::memchr(m_text + in, '"', m_size - in);
-    if (!found)
-      throw RecordFault{RecordFault::kUnclosedQuote, m_recordLine, fieldIndex};
-    const std::size_t quote = static_cast<const char*>(found) - m_text;
-    countLineEnds(in, quote);
+    const std::size_t quote = nextQuote(in, fieldIndex);
     std::memmove(m_text + out, m_text + in, quote - in);
     out += quote - in;
     if (quote + 1 < m_size && m_text[quote + 1] == '"') {
@@ -62,16 +77,10 @@ Field RecordReader::quotedField(std::size_t fieldIndex) {
     m_pos = quote + 1;
     break;
   }
-  const bool stray = m_pos < m_size &&
-                     (m_text[m_pos] == '\0' || !m_stops[byteAt(m_text, m_pos)]);
+  const std::size_t end = strayEnd(fieldIndex);
+  const bool stray = end != m_pos;
   if (stray) {
-    if (!m_lenient)
-      throw RecordFault{RecordFault::kTextAfterQuote, m_recordLine, fieldIndex};
     // The rest up to a separator or line end, quotes and all, as it is.
-    std::size_t end = m_pos;
-    while (end < m_size &&
-           (m_text[end] == '\0' || !m_stops[byteAt(m_text, end)]))
-      ++end;
     std::memmove(m_text + out, m_text + m_pos, end - m_pos);
     out += end - m_pos;
     m_pos = end;
@@ -89,11 +98,7 @@ Field RecordReader::quotedSpan(std::size_t fieldIndex) {
   bool copied = false;
   const std::size_t from = m_unquoted.size();
   for (;;) {
-    const void* found = std::memchr(m_text + in, '"', m_size - in);
-    if (!found)
-      throw RecordFault{RecordFault::kUnclosedQuote, m_recordLine, fieldIndex};
-    quote = static_cast<const char*>(found) - m_text;
-    countLineEnds(in, quote);
+    quote = nextQuote(in, fieldIndex);
     if (quote + 1 < m_size && m_text[quote + 1] == '"') {
       m_unquoted.append(m_text + in, quote + 1 - in);
       copied = true;
@@ -104,15 +109,9 @@ Field RecordReader::quotedSpan(std::size_t fieldIndex) {
     m_pos = quote + 1;
     break;
   }
-  const bool stray = m_pos < m_size &&
-                     (m_text[m_pos] == '\0' || !m_stops[byteAt(m_text, m_pos)]);
+  const std::size_t end = strayEnd(fieldIndex);
+  const bool stray = end != m_pos;
   if (stray) {
-    if (!m_lenient)
-      throw RecordFault{RecordFault::kTextAfterQuote, m_recordLine, fieldIndex};
-    std::size_t end = m_pos;
-    while (end < m_size &&
-           (m_text[end] == '\0' || !m_stops[byteAt(m_text, end)]))
-      ++end;
     if (!copied) m_unquoted.append(m_text + start + 1, quote - start - 1);
     m_unquoted.append(m_text + m_pos, end - m_pos);
     copied = true;

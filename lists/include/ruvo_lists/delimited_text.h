@@ -72,6 +72,13 @@ class RecordReader {
   Field quotedField(std::size_t fieldIndex);
   Field quotedSpan(std::size_t fieldIndex);
   void countLineEnds(std::size_t from, std::size_t to);
+  // The offset of the first quote from `from` on, the line ends before it
+  // counted. Throws RecordFault (unclosed quote) when there is none.
+  std::size_t nextQuote(std::size_t from, std::size_t fieldIndex);
+  // Where the text after the closing quote before m_pos ends: m_pos, unless
+  // bytes other than a separator or line end follow the quote, which only
+  // readStrayQuotes() lets be (up to the next one). Throws RecordFault.
+  std::size_t strayEnd(std::size_t fieldIndex) const;
 
   char* m_text;
   std::size_t m_size;
