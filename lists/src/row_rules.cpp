@@ -6,6 +6,7 @@
 
 #include "OvTag.h"
 #include "ruvo_lists/tag_texts.h"
+#include "ruvo_lists/text_encoding.h"
 
 namespace ruvo_lists {
 
@@ -52,10 +53,7 @@ std::string lowercase(std::string text) {
 
 // A cell as messages quote it: on one line, and not too long to read.
 std::string shown(const char* text, std::size_t size) {
-  std::size_t length = std::min<std::size_t>(size, 60);
-  while (length < size && length > 0 &&
-         (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-    --length;  // not inside a UTF-8 sequence
+  const std::size_t length = utf8Prefix(text, size, 60);
   std::string out = "\"";
   for (std::size_t i = 0; i < length; ++i) {
     const char c = text[i];

@@ -1,11 +1,11 @@
 #include "ruvo_lists/spreadsheet_hazards.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string_view>
 
 #include "ruvo_lists/tag_texts.h"
+#include "ruvo_lists/text_encoding.h"
 
 namespace ruvo_lists {
 
@@ -198,10 +198,7 @@ SpreadsheetHazard hazardOf(Text text, bool unmarkedUtf8) {
 // A text as a warning quotes it: on one line, not too long to read.
 std::string quoted(const char* text) {
   const std::size_t size = std::strlen(text);
-  std::size_t length = std::min<std::size_t>(size, 40);
-  while (length < size && length > 0 &&
-         (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-    --length;  // not inside a UTF-8 sequence
+  const std::size_t length = utf8Prefix(text, size, 40);
   std::string out = "\"";
   for (std::size_t i = 0; i < length; ++i) {
     const char c = text[i];

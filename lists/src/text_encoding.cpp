@@ -1,5 +1,6 @@
 #include "ruvo_lists/text_encoding.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -201,6 +202,14 @@ std::uint32_t utf8CodePoint(const char* text, std::size_t length) {
   std::uint32_t c = s[0] & (0x7F >> length);
   for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (s[k] & 0x3F);
   return c;
+}
+
+std::size_t utf8Prefix(const char* text, std::size_t size, std::size_t most) {
+  std::size_t length = std::min(size, most);
+  while (length < size && length > 0 &&
+         (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+    --length;
+  return length;
 }
 
 std::string hexByte(unsigned char byte) {

@@ -54,6 +54,11 @@ std::size_t utf8SequenceLength(unsigned char lead);
 // utf8SequenceLength) at `text`; a `length` of 1 gives the byte itself.
 std::uint32_t utf8CodePoint(const char* text, std::size_t length);
 
+// The length of the longest start of `text` (`size` bytes) of at most
+// `most` bytes that does not end inside a UTF-8 sequence: where a message
+// cuts a long text short.
+std::size_t utf8Prefix(const char* text, std::size_t size, std::size_t most);
+
 // `byte` as two upper-case hex digits, as messages show a byte ("B0").
 std::string hexByte(unsigned char byte);
 
