@@ -113,29 +113,7 @@ std::size_t checkedCount(const RecordMerge& merge, const std::string& name) {
 }
 
 std::string jsonString(std::string_view text) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x80) {
-      const std::size_t length = utf8CharLength(text, i);
-      if (length == 0) {
-        out += "\xEF\xBF\xBD";
-      } else {
-        out.append(text.data() + i, length);
-        i += length - 1;
-      }
-    } else if (byte == '"' || byte == '\\') {
-      out += '\\';
-      out += static_cast<char>(byte);
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04X", byte);
-      out += escape;
-    } else {
-      out += static_cast<char>(byte);
-    }
-  }
-  return out + "\"";
+  return jsonQuoted(text, false);
 }
 
 }  // namespace

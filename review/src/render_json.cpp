@@ -3,7 +3,6 @@
 // U+FFFD, and its bytes in hex beside it ("old_text_hex"), so nothing is
 // lost. Invisible characters (shown_text.h) are written as \u escapes,
 // which read back as the same text.
-#include <cstdio>
 #include <ostream>
 
 #include "ruvo_lists/text_encoding.h"
@@ -20,49 +19,10 @@ bool isUtf8(const std::string& text) {
   return ruvo_lists::firstNonUtf8(text.data(), text.size()) == text.size();
 }
 
-// `c` as JSON's \u escape (two, a surrogate pair, beyond U+FFFF).
-std::string jsonEscape(char32_t c) {
-  char escape[16];
-  if (c > 0xFFFF) {
-    const char32_t v = c - 0x10000;
-    std::snprintf(escape, sizeof escape, "\\u%04X\\u%04X",
-                  static_cast<unsigned>(0xD800 + (v >> 10)),
-                  static_cast<unsigned>(0xDC00 + (v & 0x3FF)));
-  } else {
-    std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
-  }
-  return escape;
-}
-
+// Texts with invisible characters escaped, so that one reading the report
+// sees them.
 std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x80) {
-      const std::size_t length = utf8CharLength(text, i);
-      const char32_t c = length == 0 ? 0 : codePointAt(text, i, length);
-      if (length == 0) {
-        out += "\xEF\xBF\xBD";
-      } else if (invisible(c)) {
-        // The same text, escaped so that one reading the report sees it.
-        out += jsonEscape(c);
-        i += length - 1;
-      } else {
-        out.append(text, i, length);
-        i += length - 1;
-      }
-    } else if (byte == '"' || byte == '\\') {
-      out += '\\';
-      out += static_cast<char>(byte);
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04X", byte);
-      out += escape;
-    } else {
-      out += static_cast<char>(byte);
-    }
-  }
-  return out + "\"";
+  return jsonQuoted(text, true);
 }
 
 std::string hex(const std::string& text) {

@@ -13,6 +13,24 @@ bool hiddenControl(unsigned char byte) {
          byte == 0x7F;
 }
 
+namespace {
+
+// `c` as JSON's \u escape (two, a surrogate pair, beyond U+FFFF).
+std::string jsonEscape(char32_t c) {
+  char escape[16];
+  if (c > 0xFFFF) {
+    const char32_t v = c - 0x10000;
+    std::snprintf(escape, sizeof escape, "\\u%04X\\u%04X",
+                  static_cast<unsigned>(0xD800 + (v >> 10)),
+                  static_cast<unsigned>(0xDC00 + (v & 0x3FF)));
+  } else {
+    std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+  }
+  return escape;
+}
+
+}  // namespace
+
 std::size_t utf8CharLength(std::string_view text, std::size_t at) {
   const std::size_t wanted =
       ruvo_lists::utf8SequenceLength(static_cast<unsigned char>(text[at]));
@@ -128,6 +146,36 @@ std::string shownName(std::string_view name) {
     if (length > 1) i += length - 1;
   }
   return out;
+}
+
+std::string jsonQuoted(std::string_view text, bool invisibleEscaped) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80) {
+      const std::size_t length = utf8CharLength(text, i);
+      const char32_t c = length == 0 ? 0 : codePointAt(text, i, length);
+      if (length == 0) {
+        out += "\xEF\xBF\xBD";
+      } else if (invisibleEscaped && invisible(c)) {
+        out += jsonEscape(c);
+        i += length - 1;
+      } else {
+        out.append(text.data() + i, length);
+        i += length - 1;
+      }
+    } else if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += static_cast<char>(byte);
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04X", byte);
+      out += escape;
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  return out + "\"";
 }
 
 std::string plural(std::size_t count, const char* one, const char* many) {

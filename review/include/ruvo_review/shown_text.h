@@ -19,6 +19,12 @@ std::string quoted(std::string_view text);
 // backslashes too) as it is.
 std::string shownName(std::string_view name);
 
+// `text` as a JSON string: quotes, backslashes and control characters
+// escaped, each byte that is not UTF-8 as U+FFFD; with `invisibleEscaped`,
+// invisible characters (see invisible()) as \u escapes too, which a JSON
+// reader reads as the same text.
+std::string jsonQuoted(std::string_view text, bool invisibleEscaped);
+
 // The length of the valid UTF-8 character at `text[at]`, or 0 when the
 // byte there starts none.
 std::size_t utf8CharLength(std::string_view text, std::size_t at);
