@@ -76,6 +76,10 @@ tool_case(into.refused.the_archive_as_output
   RUN export @WORK@/map.tags --into ${into}/opc.csv ${opc_columns}
       -o @WORK@/map.tags EXIT 1
   STDERR "cannot write it: it is the input" ONLY_FILES map.tags)
+tool_case(into.refused.an_archive_as_the_list
+  RUN export @DATA@/tiny.tags --into @DATA@/tiny.tags -o @WORK@/out.csv EXIT 1
+  STDERR "tiny.tags: is a tag archive, not a list: --into names the list the tags are written into\n$"
+  ONLY_FILES)
 
 # diff of two versions of such a list says which columns it compared, and
 # with --all-columns compares the others too, in every report format.

@@ -96,6 +96,15 @@ const std::vector<OptionSpec>& listReadingOptions() {
   return options;
 }
 
+ListInput readListInput(const std::string& path, const ListReading& reading,
+                        const char* notArchive) {
+  ListInput input{readInput(path), reading};
+  if (looksLikeTagArchive(input.bytes))
+    throw DataError(inputName(path), notArchive);
+  if (!input.options.format) input.options.format = listFormatFor(path);
+  return input;
+}
+
 namespace {
 
 void runImport(const Arguments& args) {
@@ -103,14 +112,12 @@ void runImport(const Arguments& args) {
   const std::string& output = outputPath(args);
   const ListReading reading = listReading(args, kFormat);
   refuseOutputOverInput(output, {list});
-  std::string bytes = readInput(list);
-  if (looksLikeTagArchive(bytes))
-    throw DataError(inputName(list),
+  ListInput input =
+      readListInput(list, reading,
                     "is a tag archive, not a list ('ruvo_tagtool export' "
                     "writes an archive's tags as a list)");
-  ListOptions options = reading;
-  if (!options.format) options.format = listFormatFor(list);
-  TagList read = readTagList(inputName(list), std::move(bytes), options, false);
+  TagList read = readTagList(inputName(list), std::move(input.bytes),
+                             input.options, false);
   storeTagArchive(output, read.tags);
 }
 

@@ -2,6 +2,7 @@
 #ifndef RUVO_TAGTOOL_COMMANDS_H
 #define RUVO_TAGTOOL_COMMANDS_H
 
+#include <string>
 #include <vector>
 
 #include "arguments.h"
@@ -37,6 +38,19 @@ ruvo_lists::ListReading listReading(const Arguments& args,
 
 // The options listReading reads besides the format.
 const std::vector<OptionSpec>& listReadingOptions();
+
+// A list named on the command line, read whole: its bytes, and `reading`
+// with the format its name gives where `reading` names none.
+struct ListInput {
+  std::string bytes;
+  ruvo_lists::ListOptions options;
+};
+
+// Reads the list at `path` ("-": standard input). Throws DataError naming
+// it with `notArchive` (why it must be a list) when it is a tag archive.
+ListInput readListInput(const std::string& path,
+                        const ruvo_lists::ListReading& reading,
+                        const char* notArchive);
 
 }  // namespace tagtool
 

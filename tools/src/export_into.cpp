@@ -3,6 +3,7 @@
 #include <iostream>
 #include <ostream>
 
+#include "commands.h"
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/files.h"
 #include "ruvo_lists/list_rows.h"
@@ -47,15 +48,11 @@ void exportInto(const Arguments& args, const std::string& archive,
   refuseOutputOverInput(output, {archive});
   if (output == "-") refuseOutputOverInput(output, {list});
 
-  std::string bytes = readInput(list);
-  if (looksLikeTagArchive(bytes))
-    throw DataError(inputName(list),
-                    "is a tag archive, not a list: --into names the list "
-                    "the tags are written into");
-  ListOptions options = reading;
-  if (!options.format) options.format = listFormatFor(list);
+  ListInput input = readListInput(list, reading,
+                                  "is a tag archive, not a list: --into names "
+                                  "the list the tags are written into");
   const ListRows listRows =
-      ListRows::read(inputName(list), std::move(bytes), options);
+      ListRows::read(inputName(list), std::move(input.bytes), input.options);
   if (!listRows.form().quoting && !listRows.form().workbook)
     throw DataError(inputName(list),
                     "is the output of 'ruvo_tagtool dump', which --into does "
