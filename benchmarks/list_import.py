@@ -39,24 +39,16 @@ import time
 
 import pandas
 
+from process_figures import timed
+
 MIB = 1024 * 1024
 TIME_GOAL = 0.4  # import / pandas.read_csv
 MEMORY_SLACK = 200 * MIB  # over the list's size
 
 
 def run_import(tool, listed, archive, work):
-    """Wall seconds and peak resident bytes of one import process.
-
-    The process is started by GNU time, whose report is its own child's:
-    one forked from this process would count this process's memory too."""
-    report = os.path.join(work, "time.txt")
-    start = time.perf_counter()
-    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, tool, "import",
-                    listed, "-o", archive], check=True)
-    wall = time.perf_counter() - start
-    with open(report) as f:
-        peak_kib = int(f.read().split()[-1])
-    return wall, peak_kib * 1024
+    """Wall seconds and peak resident bytes of one import process."""
+    return timed([tool, "import", listed, "-o", archive], work)
 
 
 def run_pandas(listed):

@@ -25,6 +25,7 @@ import sys
 import tempfile
 import timeit
 
+import process_figures
 import ruvo_tag
 
 try:
@@ -40,11 +41,7 @@ except ImportError:
 MEMORY_PROBE = r"""
 import sys
 import ruvo_tag
-def status(name):  # VmHWM, unlike ru_maxrss, starts anew at exec
-    with open("/proc/self/status") as lines:
-        for line in lines:
-            if line.startswith(name + ":"):
-                return int(line.split()[1]) * 1024
+""" + process_figures.STATUS + r"""
 def resident():
     return status("VmRSS")
 def peak():

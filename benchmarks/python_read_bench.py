@@ -35,6 +35,7 @@ import timeit
 
 import pandas
 
+import process_figures
 import ruvo_tag
 
 # Run in a fresh interpreter: argv[1] is the case, argv[2] its file. Prints
@@ -43,11 +44,7 @@ MEMORY_PROBE = r"""
 import pickle, sys
 import pandas
 import ruvo_tag
-def status(name):  # VmHWM, unlike ru_maxrss, starts anew at exec
-    with open("/proc/self/status") as lines:
-        for line in lines:
-            if line.startswith(name + ":"):
-                return int(line.split()[1]) * 1024
+""" + process_figures.STATUS + r"""
 case, path = sys.argv[1], sys.argv[2]
 start = status("VmRSS")
 if case == "read_frame":

@@ -32,13 +32,14 @@ time; run it with /usr/bin/python3.
 import argparse
 import re
 import os
-import subprocess
 import sys
 import tempfile
 import time
 
 import xlsxwriter
 import zipfile
+
+from process_figures import timed
 
 MIB = 1024 * 1024
 TIME_GOAL = 0.1
@@ -70,17 +71,6 @@ def shared_string_bytes(path):
         xml = book.read("xl/sharedStrings.xml").decode("utf-8")
     texts = re.findall(r"<t[^>]*>([^<]*)</t>", xml)
     return sum(len(t.encode("utf-8")) for t in texts) + 8 * len(texts)
-
-
-def timed(command, work):
-    """Wall seconds and peak resident bytes of one process."""
-    report = os.path.join(work, "time.txt")
-    start = time.perf_counter()
-    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + command,
-                   check=True, stdout=subprocess.DEVNULL)
-    wall = time.perf_counter() - start
-    with open(report) as f:
-        return wall, int(f.read().split()[-1]) * 1024
 
 
 def main():

@@ -16,11 +16,11 @@ Needs GNU time; run it with /usr/bin/python3.
 """
 import argparse
 import os
-import subprocess
 import sys
 import tempfile
-import time
 import zipfile
+
+from process_figures import timed
 
 MIB = 1024 * 1024
 GOAL = 2.0
@@ -43,17 +43,6 @@ def make_sheet(path, ranges, bottom_up):
                       '<Relationships><Relationship Id="rId1" '
                       'Target="worksheets/sheet1.xml"/></Relationships>')
         book.writestr("xl/worksheets/sheet1.xml", sheet)
-
-
-def timed(command, work):
-    """Wall seconds and peak resident bytes of one process."""
-    report = os.path.join(work, "time.txt")
-    start = time.perf_counter()
-    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + command,
-                   check=True, stdout=subprocess.DEVNULL)
-    wall = time.perf_counter() - start
-    with open(report) as f:
-        return wall, int(f.read().split()[-1]) * 1024
 
 
 def main():
