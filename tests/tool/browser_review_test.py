@@ -18,7 +18,8 @@ import subprocess
 import sys
 import tempfile
 import threading
-import unicodedata
+
+from invisible_text import with_invisible_escaped as shown
 
 MARKS = {"added": "+++", "removed": "---", "changed": "\u2192",
          "renamed": "\u2192", "moved": "\u21c5"}
@@ -131,18 +132,6 @@ def load(browser, url, scratch, name):
 
 def requests_of_page(urls, origin):
     return [u for u in urls if u.startswith(origin)]
-
-
-def shown(text):
-    """`text` as the page shows it: each invisible character (a format
-    character, a C1 control, U+2028, U+2029) as its escape."""
-    out = ""
-    for c in text:
-        hidden = (unicodedata.category(c) == "Cf" or 0x80 <= ord(c) <= 0x9F
-                  or c in "\u2028\u2029")
-        out += ("\\U%08X" if ord(c) > 0xFFFF else "\\u%04X") % ord(c) \
-            if hidden else c
-    return out
 
 
 def check_changes(rows, report, problems):

@@ -16,19 +16,8 @@ import os
 import shutil
 import subprocess
 import sys
-import unicodedata
 
-
-def shown(text):
-    """`text` as the spreadsheet CSV writes it: each invisible character
-    (a format character, a C1 control, U+2028, U+2029) as its escape."""
-    out = ""
-    for c in text:
-        hidden = (unicodedata.category(c) == "Cf" or 0x80 <= ord(c) <= 0x9F
-                  or c in "\u2028\u2029")
-        out += ("\\U%08X" if ord(c) > 0xFFFF else "\\u%04X") % ord(c) \
-            if hidden else c
-    return out
+from invisible_text import with_invisible_escaped as shown
 
 
 def main():
