@@ -190,6 +190,34 @@ def write_list(path, rows):
             f.write(",".join(row) + "\n")
 
 
+def diff_page(browser, tool, args, scratch, name, what, problems):
+    """`diff ARGS` as an HTML page, served from a folder of its own and
+    loaded in the browser, and as the JSON report, each change of which the
+    page must show: (the DOM, its Rows, the report), or None, the problem
+    noted as `what`'s, when diff fails."""
+    site = os.path.join(scratch, name)
+    os.makedirs(site, exist_ok=True)
+    page = os.path.join(site, name + ".html")
+    json_report = os.path.join(scratch, name + ".json")
+    for fmt, out in (("html", page), ("json", json_report)):
+        if subprocess.run([tool, "diff", *args, "--format", fmt, "-o",
+                           out]).returncode != 1:
+            problems.append("%s: diff --format %s failed" % (what, fmt))
+            return None
+    with open(json_report, encoding="utf-8") as f:
+        report = json.load(f)
+    server, _ = serve(site)
+    try:
+        dom, _ = load(browser, "http://127.0.0.1:%d/%s.html" % (
+            server.server_address[1], name), scratch, name)
+    finally:
+        server.shutdown()
+    parser = Rows()
+    parser.feed(dom)
+    check_changes(parser.rows, report, problems)
+    return dom, parser, report
+
+
 def check_folded(browser, tool, scratch, problems):
     """A longer list: the unchanged tags far from a change are folded, each
     change is linked from the list at the top, and a right-to-left override
@@ -203,25 +231,11 @@ def check_folded(browser, tool, scratch, problems):
     new = os.path.join(scratch, "long_new.csv")
     write_list(old, rows)
     write_list(new, changed)
-    site = os.path.join(scratch, "long")
-    os.makedirs(site, exist_ok=True)
-    page = os.path.join(site, "long.html")
-    for fmt, out in (("html", page), ("json", os.path.join(scratch, "l.json"))):
-        if subprocess.run([tool, "diff", old, new, "--format", fmt, "-o",
-                           out]).returncode != 1:
-            problems.append("folded page: diff --format %s failed" % fmt)
-            return
-    with open(os.path.join(scratch, "l.json"), encoding="utf-8") as f:
-        report = json.load(f)
-    server, _ = serve(site)
-    try:
-        dom, _ = load(browser, "http://127.0.0.1:%d/long.html" %
-                      server.server_address[1], scratch, "long")
-    finally:
-        server.shutdown()
-    parser = Rows()
-    parser.feed(dom)
-    check_changes(parser.rows, report, problems)
+    shown_page = diff_page(browser, tool, [old, new], scratch, "long",
+                           "folded page", problems)
+    if not shown_page:
+        return
+    dom, parser, report = shown_page
     if len(parser.rows) != 3 * 7:
         problems.append("folded page: %d rows shown, not 21" % len(parser.rows))
     if len(parser.folds) != 4 or not all("unchanged tags not shown" in f
@@ -241,27 +255,14 @@ def check_columns(browser, tool, data, scratch, problems):
     """An OPC server's 17-column export compared with --all-columns: a tag
     whose only change is in another column is a change like any other,
     shown with its context and linked from the top."""
-    site = os.path.join(scratch, "columns")
-    os.makedirs(site, exist_ok=True)
-    page = os.path.join(site, "columns.html")
-    args = [tool, "diff", os.path.join(data, "review", "opc_old.csv"),
+    args = [os.path.join(data, "review", "opc_old.csv"),
             os.path.join(data, "review", "opc_new.csv"), "--columns",
             "Address,Tag Name,Eng Units", "--key", "dcs", "--all-columns"]
-    for fmt, out in (("html", page), ("json", os.path.join(scratch, "o.json"))):
-        if subprocess.run(args + ["--format", fmt, "-o", out]).returncode != 1:
-            problems.append("columns page: diff --format %s failed" % fmt)
-            return
-    with open(os.path.join(scratch, "o.json"), encoding="utf-8") as f:
-        report = json.load(f)
-    server, _ = serve(site)
-    try:
-        dom, _ = load(browser, "http://127.0.0.1:%d/columns.html" %
-                      server.server_address[1], scratch, "columns")
-    finally:
-        server.shutdown()
-    parser = Rows()
-    parser.feed(dom)
-    check_changes(parser.rows, report, problems)
+    shown_page = diff_page(browser, tool, args, scratch, "columns",
+                           "columns page", problems)
+    if not shown_page:
+        return
+    _, parser, report = shown_page
     tags = {c["new_index"] for c in report["changes"]}
     if len(parser.links) != len(tags) or parser.links != [
             "#" + i for i in parser.ids]:
