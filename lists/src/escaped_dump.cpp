@@ -18,17 +18,6 @@ int hexValue(char c) {
   return -1;
 }
 
-// The length of the UTF-8 character that `lead` starts (valid UTF-8).
-std::size_t lengthOf(unsigned char lead) {
-  return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-}
-
-char32_t codePointOf(const unsigned char* at, std::size_t length) {
-  char32_t c = at[0] & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (at[k] & 0x3F);
-  return c;
-}
-
 // The code point of the `digits` hex digits at `text`, or 0 when they are
 // not all hex digits or name no character a text may hold (NUL, a
 // surrogate, past U+10FFFF).
@@ -81,9 +70,8 @@ void appendEscaped(std::string& out, const char* text, std::size_t size) {
     if (c >= 0x80) {
       // Valid UTF-8 stands for itself, but for a character that hides
       // itself or reorders the line in git's diff.
-      const std::size_t length = lengthOf(c);
-      const char32_t point =
-          codePointOf(reinterpret_cast<const unsigned char*>(text + i), length);
+      const std::size_t length = utf8SequenceLength(c);
+      const char32_t point = utf8CodePoint(text + i, length);
       if (invisibleCodePoint(point)) {
         char escape[16];
         std::snprintf(escape, sizeof escape,

@@ -424,8 +424,8 @@ void ListRowsWriter::finish(std::ostream& out) {
       return static_cast<unsigned char>(m_out[k]);
     });
     // The character itself: its UTF-8 sequence, as long as its lead says.
-    const unsigned char lead = static_cast<unsigned char>(m_out[bad]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    const std::size_t length =
+        utf8SequenceLength(static_cast<unsigned char>(m_out[bad]));
     throw DataError(m_rows.name(), ListPlace{ListPlace::kLine, line, 0},
                     "a text written anew there holds \"" +
                         m_out.substr(bad, length) + "\", which " +
