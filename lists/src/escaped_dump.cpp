@@ -1,6 +1,7 @@
 #include "ruvo_lists/escaped_dump.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "ruvo_lists/invisible_characters.h"
 #include "ruvo_lists/text_encoding.h"
@@ -30,22 +31,6 @@ char32_t hexCodePoint(const char* text, std::size_t digits) {
   }
   if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
   return c;
-}
-
-// Writes `c` as UTF-8 at `out`; returns the bytes written.
-std::size_t putUtf8(char32_t c, char* out) {
-  if (c < 0x80) {
-    out[0] = static_cast<char>(c);
-    return 1;
-  }
-  const std::size_t length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-  static const unsigned char kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
-  for (std::size_t k = length - 1; k > 0; --k) {
-    out[k] = static_cast<char>(0x80 | (c & 0x3F));
-    c >>= 6;
-  }
-  out[0] = static_cast<char>(kLead[length] | c);
-  return length;
 }
 
 }  // namespace
@@ -138,7 +123,10 @@ std::size_t unescapeInPlace(char* text, std::size_t size, std::size_t& fault) {
         return std::string::npos;
       }
       // The character's UTF-8 is shorter than its escape.
-      to += putUtf8(point, text + to);
+      std::string utf8;
+      appendUtf8(utf8, point);
+      std::memcpy(text + to, utf8.data(), utf8.size());
+      to += utf8.size();
       from += 2 + digits - 1;
       continue;
     }

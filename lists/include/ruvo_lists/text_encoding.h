@@ -46,6 +46,10 @@ std::size_t textToUtf8(const std::string& text, Encoding from,
 // are invalid), or `size` when all of it is valid.
 std::size_t firstNonUtf8(const char* text, std::size_t size);
 
+// Appends the code point `c` (not a surrogate, at most U+10FFFF) to `out` as
+// UTF-8.
+void appendUtf8(std::string& out, std::uint32_t c);
+
 // The length of the UTF-8 sequence that the byte `lead` begins: 2 to 4 for
 // a lead byte, 1 for any other.
 std::size_t utf8SequenceLength(unsigned char lead);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "limits.h"
+#include "ruvo_lists/text_encoding.h"
 
 namespace ruvo_lists {
 namespace workbook {
@@ -43,24 +44,6 @@ CellPlace parsePlace(const std::string& ref, std::size_t begin,
     throw Fault(quoted() +
                 " lies outside a sheet (columns A to XFD, rows 1 to 1048576)");
   return {static_cast<std::uint32_t>(column), static_cast<std::uint32_t>(row)};
-}
-
-void appendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 // The code unit of the escape "_xHHHH_" at text[pos], or -1.
