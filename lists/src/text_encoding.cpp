@@ -173,37 +173,6 @@ const char* encodingName(Encoding encoding) {
   return "";
 }
 
-void appendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-std::size_t utf8SequenceLength(unsigned char lead) {
-  return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-}
-
-std::uint32_t utf8CodePoint(const char* text, std::size_t length) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text);
-  if (length <= 1) return s[0];
-  // The lead byte keeps the bits below its length's marker: 5, 4 or 3.
-  std::uint32_t c = s[0] & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (s[k] & 0x3F);
-  return c;
-}
-
 std::size_t utf8Prefix(const char* text, std::size_t size, std::size_t most) {
   std::size_t length = std::min(size, most);
   while (length < size && length > 0 &&

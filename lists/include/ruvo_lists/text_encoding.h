@@ -47,16 +47,41 @@ std::size_t textToUtf8(const std::string& text, Encoding from,
 std::size_t firstNonUtf8(const char* text, std::size_t size);
 
 // Appends the code point `c` (not a surrogate, at most U+10FFFF) to `out` as
-// UTF-8.
-void appendUtf8(std::string& out, std::uint32_t c);
+// UTF-8. Inline: the decoders call it for every character.
+inline void appendUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
 
 // The length of the UTF-8 sequence that the byte `lead` begins: 2 to 4 for
 // a lead byte, 1 for any other.
-std::size_t utf8SequenceLength(unsigned char lead);
+inline std::size_t utf8SequenceLength(unsigned char lead) {
+  return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
 
 // The code point of the valid UTF-8 sequence of `length` bytes (see
 // utf8SequenceLength) at `text`; a `length` of 1 gives the byte itself.
-std::uint32_t utf8CodePoint(const char* text, std::size_t length);
+inline std::uint32_t utf8CodePoint(const char* text, std::size_t length) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  if (length <= 1) return s[0];
+  // The lead byte keeps the bits below its length's marker: 5, 4 or 3.
+  std::uint32_t c = s[0] & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (s[k] & 0x3F);
+  return c;
+}
 
 // The length of the longest start of `text` (`size` bytes) of at most
 // `most` bytes that does not end inside a UTF-8 sequence: where a message
