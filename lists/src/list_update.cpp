@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ruvo_lists/errors.h"
+#include "ruvo_lists/list_writer.h"
 #include "ruvo_lists/tag_texts.h"
 #include "ruvo_lists/text_encoding.h"
 
@@ -169,15 +170,8 @@ ListUpdate updateList(const ListRows& rows, OvTagArray& tags,
     for (std::size_t k = 0; k < 3; ++k) {
       const std::size_t size =
           std::strlen(texts[static_cast<std::size_t>(t)][k]);
-      if (columns[k] != ListRows::kNoColumn && size > OvTagMaxTextLength)
-        throw DataError(archive, "index " + std::to_string(t) + ": " +
-                                     kTextNames[k] + kIs[k] + " " +
-                                     std::to_string(size) +
-                                     " bytes long in UTF-8; a list's tag "
-                                     "text holds at most " +
-                                     std::to_string(OvTagMaxTextLength) +
-                                     " bytes (import refuses a longer one), "
-                                     "so nothing was written");
+      if (columns[k] != ListRows::kNoColumn)
+        refuseOverLongText(archive, t, k, size);
     }
   }
 

@@ -70,6 +70,19 @@ void checkListWriting(const ListWriting& writing) {
                      encodingName(writing.encoding) + " has none");
 }
 
+void refuseOverLongText(const std::string& archive, int index,
+                        std::size_t field, std::size_t size) {
+  if (size > OvTagMaxTextLength)
+    throw DataError(archive, "index " + std::to_string(index) + ": " +
+                                 kTextNames[field] + kIs[field] + " " +
+                                 std::to_string(size) +
+                                 " bytes long in UTF-8; a list's tag text "
+                                 "holds at most " +
+                                 std::to_string(OvTagMaxTextLength) +
+                                 " bytes (import refuses a longer one), so "
+                                 "nothing was written");
+}
+
 namespace {
 
 // Whether the texts would read back as a blank row (see isBlankRow).
@@ -93,15 +106,7 @@ void checkWritable(OvTagArray& tags, Encoding encoding,
     const auto texts = textsOf(tag);
     for (int k = 0; k < 3; ++k) {
       const std::size_t size = std::strlen(texts[k]);
-      if (size > OvTagMaxTextLength)
-        throw DataError(name, "index " + std::to_string(i) + ": " +
-                                  kTextNames[k] + kIs[k] + " " +
-                                  std::to_string(size) +
-                                  " bytes long in UTF-8; a list's tag text "
-                                  "holds at most " +
-                                  std::to_string(OvTagMaxTextLength) +
-                                  " bytes (import refuses a longer one), so "
-                                  "nothing was written");
+      refuseOverLongText(name, i, static_cast<std::size_t>(k), size);
       if (!anyEncodes) continue;
       scratch.clear();
       const std::size_t bad = appendEncoded(texts[k], size, encoding, scratch);

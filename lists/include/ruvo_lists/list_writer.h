@@ -2,6 +2,7 @@
 #ifndef RUVO_LISTS_LIST_WRITER_H
 #define RUVO_LISTS_LIST_WRITER_H
 
+#include <cstddef>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -38,6 +39,13 @@ void checkWritableListName(const std::string& path);
 // byte-order mark in a single-byte encoding, an encoding or separator for
 // a workbook.
 void checkListWriting(const ListWriting& writing);
+
+// Throws DataError naming `archive` and the tag's `index` and `field` (0
+// to 2, OvTag's order) when `size`, the length of that text in UTF-8, is
+// more than OvTagMaxTextLength bytes: import refuses such a text, so a list
+// holding it is not written.
+void refuseOverLongText(const std::string& archive, int index,
+                        std::size_t field, std::size_t size);
 
 // Writes `tags`, whose texts are UTF-8, to `out` as `writing` says. A
 // workbook is writeWorkbook's. A text list: the byte-order mark (with
