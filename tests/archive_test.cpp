@@ -16,6 +16,7 @@
 
 #include "OvRTArchive.h"
 #include "failing_stream.h"
+#include "scratch.h"
 #include "unsized_stream.h"
 
 namespace {
@@ -755,7 +756,7 @@ TEST(ArchiveStreams, ReadFailingAtAnyByteIsReported) {
 using StreamMaker = std::function<std::unique_ptr<std::iostream>()>;
 
 TEST(ArchiveStreams, LoaderLeavesASeekableStreamAfterTheLastItem) {
-  const std::string file = testing::TempDir() + "ruvo_archive_seek.bin";
+  const std::string file = ruvo_test::scratchName("ruvo_archive_seek.bin");
   const struct {
     const char* name;
     StreamMaker make;

@@ -11,13 +11,14 @@
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/files.h"
 #include "ruvo_lists/tag_archive.h"
+#include "scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 TEST(InputNames, ANameThatNamesNoFileIsRefusedAsSuch) {
-  const fs::path folder = fs::path(::testing::TempDir()) / "ruvo_input_names";
+  const fs::path folder = fs::path(ruvo_test::scratchName("ruvo_input_names"));
   fs::remove_all(folder);
   fs::create_directories(folder);
   // What a name cut at its NUL would read.

@@ -22,6 +22,7 @@
 
 #include "refuse_tmpfile.h"
 #include "ruvo_fileio/write_file.h"
+#include "scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -69,8 +70,8 @@ class SignalStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_folder = fs::path(::testing::TempDir()) /
-               (std::string("ruvo_signals_") + test->name());
+    m_folder = fs::path(
+        ruvo_test::scratchName(std::string("ruvo_signals_") + test->name()));
     fs::remove_all(m_folder);
     fs::create_directories(m_folder);
     m_target = m_folder / "kept.tags";

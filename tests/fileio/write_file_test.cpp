@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -19,8 +21,8 @@ class WriteFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_folder = fs::path(::testing::TempDir()) /
-               (std::string("ruvo_fileio_") + test->name());
+    m_folder = fs::path(
+        ruvo_test::scratchName(std::string("ruvo_fileio_") + test->name()));
     fs::remove_all(m_folder);
     fs::create_directories(m_folder);
   }

@@ -12,6 +12,7 @@
 
 #include "OvRTArchive.h"
 #include "exchange_tags.h"
+#include "scratch.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ namespace {
 constexpr bool kTextModeConverts = RUVO_TEXT_MODE_CONVERTS != 0;
 
 TEST(TextModeStreams, ArchivesThroughTextModeAreRefusedAtTheOpen) {
-  const std::string path = testing::TempDir() + "ruvo_text_mode.tags";
+  const std::string path = ruvo_test::scratchName("ruvo_text_mode.tags");
   const std::ios::openmode binary = std::ios::binary;
   const std::ios::openmode text = {};
   const struct {
