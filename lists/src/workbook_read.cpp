@@ -62,4 +62,13 @@ std::string readWorkbook(const std::string& name, const std::string& bytes,
   throw DataError(name, "is not a workbook (.xlsx or .ods)");
 }
 
+std::vector<std::string> xlsxSheetNames(const std::string& name,
+                                        const std::string& bytes) {
+  try {
+    return workbook::xlsxSheetNames(bytes);
+  } catch (const workbook::Fault& fault) {
+    throw DataError(name, fault.what());
+  }
+}
+
 }  // namespace ruvo_lists

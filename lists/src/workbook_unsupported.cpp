@@ -17,6 +17,13 @@ std::string readWorkbook(const std::string& name, const std::string&,
                       "; this build reads CSV only: save it as CSV UTF-8");
 }
 
+std::vector<std::string> xlsxSheetNames(const std::string& name,
+                                        const std::string&) {
+  throw DataError(name,
+                  std::string("is ") + workbookKindName(WorkbookKind::kXlsx) +
+                      "; this build reads CSV only: save it as CSV UTF-8");
+}
+
 void writeWorkbook(std::ostream&, OvTagArray&) {
   throw DataError("workbook", "this build writes no workbooks: write CSV");
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "workbook/cell_text.h"
@@ -393,14 +394,26 @@ class SheetCells : public XmlHandler {
   int m_phonetic = 0;
 };
 
+// The workbook part: where the package's relationships say, else where
+// Excel keeps it.
+std::string workbookEntryOf(const ZipEntries& zip) {
+  std::string entry = relationshipsOf(zip, "").byType("/officeDocument");
+  return entry.empty() ? "xl/workbook.xml" : entry;
+}
+
 }  // namespace
+
+std::vector<std::string> xlsxSheetNames(const std::string& bytes) {
+  const ZipEntries zip(bytes);
+  SheetList sheets;
+  parseEntry(zip, workbookEntryOf(zip), sheets);
+  return std::move(sheets.names);
+}
 
 std::string readXlsx(const std::string& bytes, const std::string& sheet,
                      const std::function<void(SheetRow&)>& onRow) {
   const ZipEntries zip(bytes);
-  std::string workbookEntry =
-      relationshipsOf(zip, "").byType("/officeDocument");
-  if (workbookEntry.empty()) workbookEntry = "xl/workbook.xml";
+  const std::string workbookEntry = workbookEntryOf(zip);
 
   SheetList sheets;
   parseEntry(zip, workbookEntry, sheets);

@@ -116,6 +116,29 @@ std::string jsonString(std::string_view text) {
   return jsonQuoted(text, false);
 }
 
+// The first sheet of the .xlsx workbook `bytes` but the one `options`
+// reads that holds a text; empty when there is none.
+std::string otherSheetWithText(const std::string& name,
+                               const std::string& bytes,
+                               const ruvo_lists::ListOptions& options) {
+  struct HoldsText {};
+  const std::vector<std::string> sheets =
+      ruvo_lists::xlsxSheetNames(name, bytes);
+  const std::string& read =
+      options.sheet.empty() ? sheets.front() : options.sheet;
+  for (const std::string& sheet : sheets) {
+    if (sheet == read) continue;
+    try {
+      ruvo_lists::readWorkbook(
+          name, bytes, ruvo_lists::WorkbookKind::kXlsx, sheet,
+          [](ruvo_lists::SheetRow&) { throw HoldsText{}; });
+    } catch (const HoldsText&) {
+      return sheet;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 void readMergeInput(const std::string& path,
@@ -143,6 +166,8 @@ void readMergeInput(const std::string& path,
   if (!options.format) options.format = listFormatFor(path);
   input.list = true;
   if (withRows) {
+    if (kind == WorkbookKind::kXlsx)
+      input.otherSheet = otherSheetWithText(input.name, input.bytes, options);
     input.rows = std::make_shared<const ListRows>(
         ListRows::read(input.name, std::move(input.bytes), options));
     std::string().swap(input.bytes);

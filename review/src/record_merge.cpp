@@ -50,6 +50,10 @@ namespace {
 
 // Per key: what each side did to the key's records.
 enum KeyFlag : std::uint8_t {
+  // A record both sides lost that this side's unmatched records of the
+  // key may be, changed past telling: they take the favoured side's.
+  kOursDoubted = 1,
+  kTheirsDoubted = 2,
   kOursAdds = 4,
   kTheirsAdds = 8,
   kOursLeft = 16,  // adds that match none of the other side's
@@ -130,6 +134,18 @@ class Merger {
       r.theirs = t_.ofBase[b];
       if (r.ours == kAbsent && r.theirs == kAbsent) {
         r.take = Take::kGone;
+        // Where one side kept records of the key that match none of the
+        // base's, one of them may be this one, changed past telling: its
+        // change and the other side's removal clash.
+        const std::uint32_t k = ids_.base[b];
+        if (o_.untold[k] != t_.untold[k]) {
+          const char* untold =
+              "removed it or changed it past telling (its key repeats)";
+          conflict(ConflictKind::kRepeated, base_.cell(b, key),
+                   o_.untold[k] ? untold : "removed it",
+                   o_.untold[k] ? "removed it" : untold);
+          flags_[k] |= o_.untold[k] ? kOursDoubted : kTheirsDoubted;
+        }
         continue;
       }
       if (r.ours == kAbsent || r.theirs == kAbsent) {
@@ -217,7 +233,8 @@ class Merger {
       if (o_.baseOf[j] != kAbsent) continue;
       MergedRecord r;
       r.ours = static_cast<std::uint32_t>(j);
-      r.take = flags_[ids_.ours[j]] & kSettled ? favoured_ : Take::kOurs;
+      r.take = flags_[ids_.ours[j]] & (kSettled | kOursDoubted) ? favoured_
+                                                                : Take::kOurs;
       if (!oursMate.empty() && oursMate[j] != kAbsent) {
         r.theirs = oursMate[j];
         r.take = Take::kMerge;
@@ -230,7 +247,9 @@ class Merger {
       if (theirsRecord_[j] != kAbsent) continue;
       MergedRecord r;
       r.theirs = static_cast<std::uint32_t>(j);
-      r.take = flags_[ids_.theirs[j]] & kSettled ? favoured_ : Take::kTheirs;
+      r.take = flags_[ids_.theirs[j]] & (kSettled | kTheirsDoubted)
+                   ? favoured_
+                   : Take::kTheirs;
       theirsRecord_[j] = static_cast<std::uint32_t>(records.size());
       records.push_back(r);
     }

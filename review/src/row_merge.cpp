@@ -248,6 +248,9 @@ void writeMergedRows(std::ostream& out, const RowMerge& rows,
         editOf(rows.columns[f], cell);
     }
     if (r.ours == kAbsent) {
+      // A row added before every row of OURS still comes after the rows
+      // above OURS' first tag (the header, a sep= line, remarks).
+      passTo(tagRows.empty() ? all.size() : tagRows.front());
       writer.add(edits);
       continue;
     }

@@ -249,6 +249,38 @@ INSTANTIATE_TEST_SUITE_P(
                   Key::kModel,
                   {{"X", "D1", "a"}, {"X", "D2", "b"}},
                   Favor::kTheirs},
+        // Ours changed both texts of one of X's tags, theirs removed that
+        // tag: taken for removed on both, ours' change would stay and
+        // theirs' removal be lost. A conflict, ours' texts kept...
+        MergeCase{"repeated_key_changed_past_telling_and_removed",
+                  {{"X", "D9", "z"}, {"X", "D2", "b"}},
+                  {{"X", "D2", "b"}},
+                  {{"X", "D9", "z"}, {"X", "D2", "b"}},
+                  {"conflict: key \"X\": ours removed it or changed it past "
+                   "telling (its key repeats) , theirs removed it"},
+                  Key::kModel,
+                  {{"X", "D1", "a"}, {"X", "D2", "b"}}},
+        // ...settled for theirs, the tag is gone...
+        MergeCase{"repeated_key_changed_past_telling_and_removed_for_theirs",
+                  {{"X", "D9", "z"}, {"X", "D2", "b"}},
+                  {{"X", "D2", "b"}},
+                  {{"X", "D2", "b"}},
+                  {"conflict: key \"X\": ours removed it or changed it past "
+                   "telling (its key repeats) , theirs removed it"},
+                  Key::kModel,
+                  {{"X", "D1", "a"}, {"X", "D2", "b"}},
+                  Favor::kTheirs},
+        // ...and where theirs changed it past telling, ours' removal stands
+        // (ours' texts at a conflict). A rename within the placeholder key
+        // of --key dcs is such a change.
+        MergeCase{"repeated_key_removed_and_changed_past_telling",
+                  {{"b", "Unknown", "v"}},
+                  {{"a2", "Unknown", "u"}, {"b", "Unknown", "v"}},
+                  {{"b", "Unknown", "v"}},
+                  {"conflict: key \"Unknown\": ours removed it , theirs "
+                   "removed it or changed it past telling (its key repeats)"},
+                  Key::kDcs,
+                  {{"a", "Unknown", "u"}, {"b", "Unknown", "v"}}},
         // Two tags of one key with one DCS name: matched by it only when
         // it is one tag's on each side. (Theirs' added tag follows tags
         // that ours no longer has: it goes first.)

@@ -5,7 +5,8 @@
 # description and a unit, theirs an owner, removes a row and adds one;
 # merged.csv their merge. theirs_clash.csv changes ours' description
 # differently, theirs_moved.csv is theirs.csv with its columns in another
-# order, theirs_extra.csv has a column OURS has not.
+# order, theirs_extra.csv has a column OURS has not, theirs_first.csv adds
+# a row above all the others (merged_first.csv the merge).
 set(rows_inputs COPY @DATA@/merge_rows/base.csv @WORK@/base.csv
                 COPY @DATA@/merge_rows/ours.csv @WORK@/ours.csv
                 COPY @DATA@/merge_rows/theirs.csv @WORK@/theirs.csv)
@@ -39,3 +40,8 @@ tool_case(merge_rows.archives_into_a_list ${rows_inputs}
   RUN import ${rows_columns} @WORK@/out.csv -o @WORK@/out.tags
   RUN import ${rows_columns} @DATA@/merge_rows/merged.csv -o @WORK@/merged.tags
   SAME @WORK@/out.tags @WORK@/merged.tags)
+# A row THEIRS adds above every other comes after OURS' header, not above it.
+tool_case(merge_rows.a_row_added_first_comes_after_the_header ${rows_inputs}
+  RUN merge ${rows_columns} base.csv ours.csv
+      @DATA@/merge_rows/theirs_first.csv -o @WORK@/ours.csv
+  SAME @WORK@/ours.csv @DATA@/merge_rows/merged_first.csv)

@@ -54,6 +54,16 @@ tool_case(workbooks.merge_into_an_xlsx_without_suffix
   RUN import @WORK@/merge_file_ours --sheet Tags -o @WORK@/got.tags
   RUN import @DATA@/review/merged.csv -o @WORK@/expected.tags
   SAME @WORK@/got.tags @WORK@/expected.tags)
+# The merge writes one sheet: a workbook OURS with another sheet that holds
+# anything is refused, not written without it.
+tool_case(workbooks.merge_into_an_xlsx_of_two_sheets_refused
+  COPY ${workbooks}/openpyxl.xlsx @WORK@/merge_file_ours
+  RUN merge --columns Tag,Description,EngUnits ${workbooks}/openpyxl.xlsx
+      @WORK@/merge_file_ours ${workbooks}/openpyxl.xlsx
+      -o @WORK@/merge_file_ours
+  EXIT 2
+  STDERR "merge_file_ours: holds the sheet \"Notes\" besides the sheet merged \\(\"Tags\"\\), which merge would drop"
+  SAME @WORK@/merge_file_ours ${workbooks}/openpyxl.xlsx)
 tool_case(workbooks.merge_into_an_ods_refused
   COPY ${workbooks}/libreoffice.ods @WORK@/merge_file_ours
   RUN merge --columns Tag,Description,EngUnits ${workbooks}/libreoffice.ods

@@ -245,6 +245,14 @@ void runMerge(const Arguments& args) {
                       std::string("is ") + workbookKindName(ours.workbook) +
                           ", which merge cannot write: save OURS as .xlsx or "
                           "CSV and merge again");
+    if (!ours.otherSheet.empty())
+      throw DataError(ours.name,
+                      "holds the sheet \"" + ours.otherSheet +
+                          "\" besides the sheet merged (\"" +
+                          ours.rows->form().sheet +
+                          "\"), which merge would drop, writing one sheet: "
+                          "move it to a workbook of its own, or merge the "
+                          "sheet saved as CSV");
     rows = mergeRows(base, ours, theirs, key, favor);
     writeOutput(output,
                 [&](std::ostream& out) { writeMergedRows(out, rows, ours); });

@@ -47,6 +47,11 @@ std::string readWorkbook(const std::string& name, const std::string& bytes,
                          WorkbookKind kind, const std::string& sheet,
                          const std::function<void(SheetRow& row)>& onRow);
 
+// The names of the sheets of the .xlsx workbook in `bytes`, in order.
+// Throws DataError as readWorkbook does.
+std::vector<std::string> xlsxSheetNames(const std::string& name,
+                                        const std::string& bytes);
+
 // Writes `tags` to `out` as an .xlsx workbook with the header row "Model
 // name", "DCS name", "Units" (bold and frozen), then a row a tag. Throws
 // DataError when this build writes no workbooks.

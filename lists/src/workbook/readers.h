@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ruvo_lists/workbook.h"
 
@@ -14,6 +15,7 @@ namespace workbook {
 
 std::string readXlsx(const std::string& bytes, const std::string& sheet,
                      const std::function<void(SheetRow&)>& onRow);
+std::vector<std::string> xlsxSheetNames(const std::string& bytes);
 std::string readOds(const std::string& bytes, const std::string& sheet,
                     const std::function<void(SheetRow&)>& onRow);
 

@@ -28,6 +28,9 @@ struct MergeInput {
   bool list = false;
   // What a list's bytes were: a workbook's kind, kNone for text.
   ruvo_lists::WorkbookKind workbook = ruvo_lists::WorkbookKind::kNone;
+  // An .xlsx list's first sheet other than the one read that holds a
+  // text, if any: what a workbook written from the rows would drop.
+  std::string otherSheet;
   RecordTable records;
 };
 
