@@ -272,6 +272,10 @@ class Merger {
     for (std::uint32_t j : oursLeft) {
       const std::uint32_t k = ids_.ours[j];
       if ((flags_[k] & both) != both || (flags_[k] & kSettled)) continue;
+      // A key that names nothing ("Unknown", the DCS name of every tag not
+      // mapped yet, with --key dcs) says nothing of which tag an add is:
+      // adds of other texts on the two sides are other tags, all kept.
+      if (isPlaceholder(ours_.cell(j, rules_.key))) continue;
       flags_[k] |= kSettled;
       const std::uint32_t other = firstOfTheirs.at(k);
       conflict(ConflictKind::kAdded, ours_.cell(j, rules_.key),
@@ -367,6 +371,17 @@ class Merger {
         any = true;
       }
     if (!any) return;
+    // Nor are records that both sides brought to a key that names nothing:
+    // they are other tags, as such adds are.
+    for (const MergedRecord& r : result_.records) {
+      if (!kept(r)) continue;
+      const auto [k, by] = keyOf(r);
+      if (!(flags_[k] & kOneKey)) continue;
+      const std::string_view key = by != Take::kTheirs && r.ours != kAbsent
+                                       ? ours_.cell(r.ours, rules_.key)
+                                       : theirs_.cell(r.theirs, rules_.key);
+      if (isPlaceholder(key)) flags_[k] &= static_cast<std::uint8_t>(~kOneKey);
+    }
     // Each side's first record brought to such a key describes it.
     struct Said {
       std::string_view key;

@@ -218,6 +218,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   Key::kDcs,
                   {{"a", "Unknown", "u"}, {"b", "Unknown", "v"}}},
+        // Tags of other texts added under "Unknown" on each side are other
+        // tags: both kept (theirs' first, as adds at one place are).
+        MergeCase{"placeholder_key_added_on_both_sides",
+                  {{"U1", "Unknown", "a"}, {"N1", "Unknown", "n"}},
+                  {{"U1", "Unknown", "a"}, {"N2", "Unknown", "m"}},
+                  {{"U1", "Unknown", "a"},
+                   {"N2", "Unknown", "m"},
+                   {"N1", "Unknown", "n"}},
+                  {},
+                  Key::kDcs,
+                  {{"U1", "Unknown", "a"}}},
         // Ours changed both texts of one of X's tags: taken for removed
         // and added, harmless while theirs leaves that tag alone...
         MergeCase{"repeated_key_changed_past_telling",
