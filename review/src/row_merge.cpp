@@ -1,12 +1,15 @@
 #include "ruvo_review/row_merge.h"
 
+#include <algorithm>
 #include <cctype>
+#include <future>
 #include <ostream>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "beside.h"
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/list_rows.h"
 #include "ruvo_lists/text_encoding.h"
@@ -42,20 +45,35 @@ std::string columnName(const ListRows& list, std::size_t column) {
   return "column " + std::to_string(column + 1);
 }
 
-// Whether any row of `list` that holds a tag has a text in `column`.
-bool holdsText(const ListRows& list, std::size_t column) {
+// For each column of `list`, whether any of its rows `tagRows` has a text
+// there: one pass over the rows, ended once every column has shown one.
+// An unquoted cell's text is its bytes; only a quoted one is unquoted.
+std::vector<bool> columnsHoldingText(const ListRows& list,
+                                     const std::vector<std::size_t>& tagRows) {
+  const std::size_t width = list.columnCount();
+  std::vector<bool> holds(width, false);
+  std::size_t left = width;
   std::string scratch;
-  for (std::size_t row : list.tagRows())
-    if (!list.text(row, column, scratch).empty()) return true;
-  return false;
+  for (std::size_t i = 0; i < tagRows.size() && left > 0; ++i) {
+    const std::size_t row = tagRows[i];
+    const std::size_t cells = std::min(width, list.cellCount(row));
+    for (std::size_t c = 0; c < cells; ++c) {
+      if (holds[c] || list.raw(row, c).empty()) continue;
+      if (list.quoted(row, c) && list.text(row, c, scratch).empty()) continue;
+      holds[c] = true;
+      --left;
+    }
+  }
+  return holds;
 }
 
 // For each column of `list`, the column of OURS it is: the one of the same
 // header name (any case; the k-th of a name for the k-th), or by position
 // where either has no header. Throws DataError for a column OURS lacks
-// that holds a text: the merge would drop it.
+// that holds a text (`holds`, by `list`'s column): the merge would drop it.
 std::vector<std::size_t> columnsInOurs(const ListRows& list,
-                                       const ListRows& ours) {
+                                       const ListRows& ours,
+                                       const std::vector<bool>& holds) {
   std::vector<std::size_t> to(list.columnCount(), kNone);
   const bool byName = list.headerRow() && ours.headerRow();
   std::unordered_map<std::string, std::vector<std::size_t>> named;
@@ -73,7 +91,7 @@ std::vector<std::size_t> columnsInOurs(const ListRows& list,
       if (found != named.end() && k < found->second.size())
         to[c] = found->second[k];
     }
-    if (to[c] == kNone && holdsText(list, c))
+    if (to[c] == kNone && c < holds.size() && holds[c])
       throw DataError(list.name(),
                       "has a column " + quoted(columnName(list, c)) +
                           " that OURS (" + ours.name() +
@@ -83,28 +101,47 @@ std::vector<std::size_t> columnsInOurs(const ListRows& list,
   return to;
 }
 
-// The records of `list`: its rows that hold a tag, each cell in the field
-// that `to` gives for its column (none: left out).
-void recordsOf(const ListRows& list, const std::vector<std::size_t>& to,
-               std::size_t width, RecordTable& table,
-               std::deque<std::string>& owned) {
-  const std::vector<std::size_t> rows = list.tagRows();
+// The records of `list`: its rows `rows` (those that hold a tag), each
+// cell in the field that `to` gives for its column (none: left out). The
+// cells are written once each, record by record; a quoted text is read in
+// place unless unquoting changes it.
+void recordsOf(const ListRows& list, const std::vector<std::size_t>& rows,
+               const std::vector<std::size_t>& to, std::size_t width,
+               RecordTable& table, std::deque<std::string>& owned) {
+  // The column of each field (none: an empty cell).
+  std::vector<std::size_t> columnOf(width, kNone);
+  for (std::size_t c = 0; c < to.size(); ++c)
+    if (to[c] != kNone) columnOf[to[c]] = c;
   table.fields = width;
-  table.cells.assign(rows.size() * width, std::string_view());
+  table.cells.clear();
+  table.cells.reserve(rows.size() * width);
   const std::string& text = list.text();
+  const bool quoting = list.form().quoting;
   std::string scratch;
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    for (std::size_t c = 0; c < to.size(); ++c) {
-      if (to[c] == kNone) continue;
-      std::string_view cell = list.text(rows[i], c, scratch);
-      // A text that unquoting changed lives in `scratch`: kept apart.
-      if (!cell.empty() && (cell.data() < text.data() ||
-                            cell.data() >= text.data() + text.size())) {
-        owned.emplace_back(cell);
-        cell = owned.back();
+  for (std::size_t row : rows) {
+    const std::size_t cells = list.cellCount(row);
+    for (std::size_t column : columnOf) {
+      if (column == kNone || column >= cells) {
+        table.cells.emplace_back();
+        continue;
       }
-      table.cells[i * width + to[c]] = cell;
+      std::string_view cell = list.raw(row, column);
+      if (quoting && !cell.empty() && cell.front() == '"') {
+        if (cell.size() >= 2 && cell.find('"', 1) == cell.size() - 1) {
+          cell = cell.substr(1, cell.size() - 2);
+        } else {
+          cell = list.text(row, column, scratch);
+          // A text that unquoting changed lives in `scratch`: kept apart.
+          if (!cell.empty() && (cell.data() < text.data() ||
+                                cell.data() >= text.data() + text.size())) {
+            owned.emplace_back(cell);
+            cell = owned.back();
+          }
+        }
+      }
+      table.cells.push_back(cell);
     }
+  }
 }
 
 // An archive's tags as records: each text in the field of OURS' column of
@@ -140,9 +177,10 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
   // whether it holds a text in them.
   struct Side {
     const MergeInput* input;
-    std::vector<std::size_t> to;   // a list's column's in OURS
-    std::vector<bool> has, holds;  // by OURS' column
-  } sides[2] = {{&base, {}, {}, {}}, {&theirs, {}, {}, {}}};
+    std::vector<std::size_t> to;       // a list's column's in OURS
+    std::vector<bool> has, holds;      // by OURS' column
+    std::vector<std::size_t> tagRows;  // a list's rows that hold a tag
+  } sides[2] = {{&base, {}, {}, {}, {}}, {&theirs, {}, {}, {}, {}}};
   for (Side& side : sides) {
     side.has.assign(width, false);
     side.holds.assign(width, false);
@@ -152,7 +190,9 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
       continue;
     }
     const ListRows& rows = *side.input->rows;
-    side.to = columnsInOurs(rows, list);
+    side.tagRows = rows.tagRows();
+    const std::vector<bool> holds = columnsHoldingText(rows, side.tagRows);
+    side.to = columnsInOurs(rows, list, holds);
     const std::size_t theirKey = rows.tagColumns()[keyIndex];
     if (theirKey == kNone || side.to[theirKey] != keyColumn)
       throw DataError(side.input->name,
@@ -162,7 +202,7 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
     for (std::size_t c = 0; c < side.to.size(); ++c)
       if (side.to[c] != kNone) {
         side.has[side.to[c]] = true;
-        if (holdsText(rows, c)) side.holds[side.to[c]] = true;
+        if (holds[c]) side.holds[side.to[c]] = true;
       }
   }
   // The merge's fields: OURS' columns that BASE or THEIRS has too; the
@@ -182,18 +222,32 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
     rows.columns.push_back(c);
   }
   const std::size_t fields = rows.columns.size();
-  recordsOf(list, fieldOf, fields, rows.ours, rows.owned);
-  RecordTable* tables[2] = {&rows.base, &rows.theirs};
-  for (std::size_t k = 0; k < 2; ++k) {
-    tables[k]->fields = fields;
-    if (!sides[k].input->rows) {
-      recordsOfTags(sides[k].input->records, list, fieldOf, *tables[k]);
-      continue;
+  // The three tables share nothing but what they view: each is made on a
+  // thread of its own, where one starts.
+  const std::vector<std::size_t> oursRows = list.tagRows();
+  auto tableOf = [&](std::size_t k) {
+    if (k == 1) {
+      recordsOf(list, oursRows, fieldOf, fields, rows.ours, rows.owned[1]);
+      return;
     }
-    std::vector<std::size_t> to = sides[k].to;
+    const Side& side = sides[k / 2];
+    RecordTable& table = k == 0 ? rows.base : rows.theirs;
+    table.fields = fields;
+    if (!side.input->rows) {
+      recordsOfTags(side.input->records, list, fieldOf, table);
+      return;
+    }
+    std::vector<std::size_t> to = side.to;
     for (std::size_t& column : to)
       if (column != kNone) column = fieldOf[column];
-    recordsOf(*sides[k].input->rows, to, fields, *tables[k], rows.owned);
+    recordsOf(*side.input->rows, side.tagRows, to, fields, table,
+              rows.owned[k]);
+  };
+  {
+    std::future<void> made[2] = {beside([&] { tableOf(0); }),
+                                 beside([&] { tableOf(2); })};
+    tableOf(1);
+    for (std::future<void>& done : made) done.get();
   }
 
   RecordRules rules;

@@ -6,6 +6,7 @@
 #ifndef RUVO_REVIEW_ROW_MERGE_H
 #define RUVO_REVIEW_ROW_MERGE_H
 
+#include <array>
 #include <deque>
 #include <iosfwd>
 #include <string>
@@ -23,7 +24,8 @@ struct RowMerge {
   // BASE or THEIRS has too (the others are OURS' own, left as they are).
   RecordTable base, ours, theirs;
   std::vector<std::size_t> columns;
-  std::deque<std::string> owned;  // texts that unquoting changed
+  // Texts that unquoting changed, of BASE, OURS and THEIRS.
+  std::array<std::deque<std::string>, 3> owned;
   RecordMerge merge;
 };
 
