@@ -266,6 +266,29 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
   }
   rules.noun = "rows";
   rows.merge = mergeRecords(rows.base, rows.ours, rows.theirs, rules, favor);
+  // A record whose row THEIRS has byte for byte as BASE has it, read
+  // alike (one separator, quoting, columns), is ours' as it stands.
+  if (base.rows && theirs.rows && sides[0].to == sides[1].to) {
+    const ListRows& was = *base.rows;
+    const ListRows& other = *theirs.rows;
+    const ListRows::Form &a = was.form(), &b = other.form();
+    if (a.workbook == b.workbook && a.quoting == b.quoting &&
+        a.separator == b.separator) {
+      auto bytesOf = [](const ListRows& list, std::size_t row) {
+        const ListRows::Row& r = list.rows()[row];
+        return std::string_view(list.text()).substr(r.begin, r.end - r.begin);
+      };
+      const std::vector<MergedRecord>& records = rows.merge.records;
+      rows.theirsAsBase.assign(records.size(), false);
+      for (std::size_t i = 0; i < records.size(); ++i) {
+        const MergedRecord& r = records[i];
+        if (r.base != kAbsent && r.theirs != kAbsent &&
+            bytesOf(was, sides[0].tagRows[r.base]) ==
+                bytesOf(other, sides[1].tagRows[r.theirs]))
+          rows.theirsAsBase[i] = true;
+      }
+    }
+  }
   return rows;
 }
 
@@ -295,7 +318,11 @@ void writeMergedRows(std::ostream& out, const RowMerge& rows,
   for (std::uint32_t at : merge.order) {
     const MergedRecord& r = merge.records[at];
     edits.clear();
-    for (std::size_t f = 0; f < rows.ours.fields; ++f) {
+    const bool asOurs = r.ours != kAbsent &&
+                        (r.take == MergedRecord::kOurs ||
+                         (r.take == MergedRecord::kMerge &&
+                          !rows.theirsAsBase.empty() && rows.theirsAsBase[at]));
+    for (std::size_t f = 0; f < rows.ours.fields && !asOurs; ++f) {
       const std::string_view cell =
           mergedCell(merge, r, rows.base, rows.ours, rows.theirs, f);
       if (r.ours == kAbsent ? !cell.empty() : cell != rows.ours.cell(r.ours, f))

@@ -27,6 +27,9 @@ struct RowMerge {
   // Texts that unquoting changed, of BASE, OURS and THEIRS.
   std::array<std::deque<std::string>, 3> owned;
   RecordMerge merge;
+  // By merged record: THEIRS' row is BASE's byte for byte, so the record
+  // is OURS' as it stands (empty where that was not looked at).
+  std::vector<bool> theirsAsBase;
 };
 
 // Merges the rows of OURS (a list read with its rows, see readMergeInput)
