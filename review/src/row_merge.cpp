@@ -209,7 +209,9 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
   // others are OURS' own, left as they are. A column that BASE fills and
   // THEIRS has not would be emptied: refused.
   RowMerge rows;
-  std::vector<std::size_t> fieldOf(width, kNone);
+  const std::vector<std::size_t> oursRows = list.tagRows();
+  const std::vector<bool> oursHolds = columnsHoldingText(list, oursRows);
+  std::vector<std::size_t> merged, filled;
   for (std::size_t c = 0; c < width; ++c) {
     if (sides[0].holds[c] && !sides[1].has[c])
       throw DataError(theirs.name,
@@ -218,60 +220,82 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
                           "it; give THEIRS the column, or merge lists of the "
                           "same columns");
     if (!sides[0].has[c] && !sides[1].has[c]) continue;
-    fieldOf[c] = rows.columns.size();
-    rows.columns.push_back(c);
+    merged.push_back(c);
+    // A column empty in every row of all three merges to empty, changes
+    // nothing and clashes nowhere: it is left out of the records, but for
+    // what an add is said to hold in a conflict (below).
+    const bool tagColumn =
+        std::find(list.tagColumns().begin(), list.tagColumns().end(), c) !=
+        list.tagColumns().end();
+    if (tagColumn || oursHolds[c] || sides[0].holds[c] || sides[1].holds[c])
+      filled.push_back(c);
   }
-  const std::size_t fields = rows.columns.size();
-  // The three tables share nothing but what they view: each is made on a
-  // thread of its own, where one starts.
-  const std::vector<std::size_t> oursRows = list.tagRows();
-  auto tableOf = [&](std::size_t k) {
-    if (k == 1) {
-      recordsOf(list, oursRows, fieldOf, fields, rows.ours, rows.owned[1]);
-      return;
-    }
-    const Side& side = sides[k / 2];
-    RecordTable& table = k == 0 ? rows.base : rows.theirs;
-    table.fields = fields;
-    if (!side.input->rows) {
-      recordsOfTags(side.input->records, list, fieldOf, table);
-      return;
-    }
-    std::vector<std::size_t> to = side.to;
-    for (std::size_t& column : to)
-      if (column != kNone) column = fieldOf[column];
-    recordsOf(*side.input->rows, side.tagRows, to, fields, table,
-              rows.owned[k]);
-  };
-  {
-    std::future<void> made[2] = {beside([&] { tableOf(0); }),
-                                 beside([&] { tableOf(2); })};
-    tableOf(1);
-    for (std::future<void>& done : made) done.get();
-  }
-
-  RecordRules rules;
-  rules.key = fieldOf[keyColumn];
   const std::size_t other =
       list.tagColumns()[static_cast<std::size_t>(otherNameField(key))];
-  rules.identity =
-      other == kNone || other == keyColumn ? kNoField : fieldOf[other];
-  // A tag's texts are named as in every merge of tags; other columns by
-  // their headers.
-  for (std::size_t c : rows.columns) {
-    std::string name = columnName(list, c);
-    for (std::size_t f = 0; f < 3; ++f)
-      if (list.tagColumns()[f] == c) name = fieldName(static_cast<TagField>(f));
-    rules.names.push_back(name);
-  }
-  rules.noun = "rows";
-  rows.merge = mergeRecords(rows.base, rows.ours, rows.theirs, rules, favor);
+  auto mergeOf = [&](const std::vector<std::size_t>& columns) {
+    rows.columns = columns;
+    std::vector<std::size_t> fieldOf(width, kNone);
+    for (std::size_t f = 0; f < columns.size(); ++f) fieldOf[columns[f]] = f;
+    const std::size_t fields = columns.size();
+    for (std::deque<std::string>& texts : rows.owned) texts.clear();
+    // The three tables share nothing but what they view: each is made on a
+    // thread of its own, where one starts.
+    auto tableOf = [&](std::size_t k) {
+      if (k == 1) {
+        recordsOf(list, oursRows, fieldOf, fields, rows.ours, rows.owned[1]);
+        return;
+      }
+      const Side& side = sides[k / 2];
+      RecordTable& table = k == 0 ? rows.base : rows.theirs;
+      table.fields = fields;
+      if (!side.input->rows) {
+        recordsOfTags(side.input->records, list, fieldOf, table);
+        return;
+      }
+      std::vector<std::size_t> to = side.to;
+      for (std::size_t& column : to)
+        if (column != kNone) column = fieldOf[column];
+      recordsOf(*side.input->rows, side.tagRows, to, fields, table,
+                rows.owned[k]);
+    };
+    {
+      std::future<void> made[2] = {beside([&] { tableOf(0); }),
+                                   beside([&] { tableOf(2); })};
+      tableOf(1);
+      for (std::future<void>& done : made) done.get();
+    }
+    RecordRules rules;
+    rules.key = fieldOf[keyColumn];
+    rules.identity =
+        other == kNone || other == keyColumn ? kNoField : fieldOf[other];
+    // A tag's texts are named as in every merge of tags; other columns by
+    // their headers.
+    for (std::size_t c : columns) {
+      std::string name = columnName(list, c);
+      for (std::size_t f = 0; f < 3; ++f)
+        if (list.tagColumns()[f] == c)
+          name = fieldName(static_cast<TagField>(f));
+      rules.names.push_back(name);
+    }
+    rules.noun = "rows";
+    rows.merge = mergeRecords(rows.base, rows.ours, rows.theirs, rules, favor);
+  };
+  mergeOf(filled);
+  // A conflict of adds says every text the adds hold, the empty columns'
+  // too: such a merge is done again with them.
+  if (filled.size() != merged.size() &&
+      std::any_of(rows.merge.conflicts.begin(), rows.merge.conflicts.end(),
+                  [](const MergeConflict& c) {
+                    return c.kind == ConflictKind::kAdded ||
+                           c.kind == ConflictKind::kOneKey;
+                  }))
+    mergeOf(merged);
   // A record whose row THEIRS has byte for byte as BASE has it, read
   // alike (one separator, quoting, columns), is ours' as it stands.
   if (base.rows && theirs.rows && sides[0].to == sides[1].to) {
     const ListRows& was = *base.rows;
-    const ListRows& other = *theirs.rows;
-    const ListRows::Form &a = was.form(), &b = other.form();
+    const ListRows& now = *theirs.rows;
+    const ListRows::Form &a = was.form(), &b = now.form();
     if (a.workbook == b.workbook && a.quoting == b.quoting &&
         a.separator == b.separator) {
       auto bytesOf = [](const ListRows& list, std::size_t row) {
@@ -284,7 +308,7 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
         const MergedRecord& r = records[i];
         if (r.base != kAbsent && r.theirs != kAbsent &&
             bytesOf(was, sides[0].tagRows[r.base]) ==
-                bytesOf(other, sides[1].tagRows[r.theirs]))
+                bytesOf(now, sides[1].tagRows[r.theirs]))
           rows.theirsAsBase[i] = true;
       }
     }
