@@ -322,14 +322,7 @@ void writeMergedRows(std::ostream& out, const RowMerge& rows,
   const std::vector<ListRows::Row>& all = list.rows();
   const std::vector<std::size_t> tagRows = list.tagRows();
   const RecordMerge& merge = rows.merge;
-  ruvo_lists::ListRowsWriter writer(list);
   ruvo_lists::ListRowsWriter::Edits edits;
-  // OURS' rows up to `upTo` that hold no tag, where they stood.
-  std::size_t next = 0;
-  auto passTo = [&](std::size_t upTo) {
-    for (; next < upTo; ++next)
-      if (all[next].kind != ListRows::RowKind::kTag) writer.keep(next);
-  };
   auto editOf = [&](std::size_t column, std::string_view text) {
     if (ruvo_lists::firstNonUtf8(text.data(), text.size()) != text.size())
       throw DataError(ours.name,
@@ -339,7 +332,8 @@ void writeMergedRows(std::ostream& out, const RowMerge& rows,
                           ", which is not UTF-8, as a list's texts are");
     edits.emplace_back(column, std::string(text));
   };
-  for (std::uint32_t at : merge.order) {
+  // The cells record `at` writes anew, in `edits`.
+  auto editsOf = [&](std::uint32_t at) {
     const MergedRecord& r = merge.records[at];
     edits.clear();
     const bool asOurs = r.ours != kAbsent &&
@@ -352,6 +346,20 @@ void writeMergedRows(std::ostream& out, const RowMerge& rows,
       if (r.ours == kAbsent ? !cell.empty() : cell != rows.ours.cell(r.ours, f))
         editOf(rows.columns[f], cell);
     }
+  };
+  // Every text written anew is checked first, so that the list is written
+  // as it goes, a MiB at a time, rather than held whole.
+  for (std::uint32_t at : merge.order) editsOf(at);
+  ruvo_lists::ListRowsWriter writer(list, &out);
+  // OURS' rows up to `upTo` that hold no tag, where they stood.
+  std::size_t next = 0;
+  auto passTo = [&](std::size_t upTo) {
+    for (; next < upTo; ++next)
+      if (all[next].kind != ListRows::RowKind::kTag) writer.keep(next);
+  };
+  for (std::uint32_t at : merge.order) {
+    const MergedRecord& r = merge.records[at];
+    editsOf(at);
     if (r.ours == kAbsent) {
       writer.add(edits);
       continue;
