@@ -6,7 +6,8 @@
 // theirs changes DCS names, removes and adds others, none within three
 // lines of ours', so that git merges the CSV cleanly too. The "repeats"
 // lists give 10^4 tags one model name. BM_MergeRows: the merge of three
-// lists of 10^6 rows of 17 columns beside import of one of them. Counters:
+// lists of 10^6 rows of 17 columns beside import of one of them and beside
+// pandas (benchmarks/merge_rows_pandas.py, run as a child). Counters:
 // the time per tag, and the process's peak resident memory over its
 // inputs' bytes.
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -264,6 +266,31 @@ void BM_MergeRows_import(benchmark::State& state) {
   report(state, count, peak, fs::file_size(at + "base.csv"));
 }
 
+// pandas (benchmarks/merge_rows_pandas.py): read_csv of the three lists,
+// outer merges on the key, each side's changed cells, to_csv; the time of
+// that work as the script reports it.
+void BM_MergeRows_pandas(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  if (count > maxSize())
+    return state.SkipWithError("over RUVO_MERGE_BENCH_MAX");
+  const std::string at = wideLists(count).string() + "/";
+  const std::string command =
+      "/usr/bin/python3 '" RUVO_BENCH_SOURCE_DIR "/merge_rows_pandas.py' '" +
+      at + "base.csv' '" + at + "ours.csv' '" + at + "theirs.csv' '" + at +
+      "pandas.csv' 'Tag Name'";
+  for (auto _ : state) {
+    std::unique_ptr<FILE, int (*)(FILE*)> child(popen(command.c_str(), "r"),
+                                                pclose);
+    double seconds = -1;
+    if (!child || std::fscanf(child.get(), "%lf", &seconds) != 1 ||
+        seconds < 0) {
+      state.SkipWithError("pandas did not run (Debian's python3-pandas)");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+
 void BM_Merge_ruvo(benchmark::State& state) { mergeTool(state, false); }
 void BM_Merge_git_merge_file(benchmark::State& state) {
   gitMergeFile(state, false);
@@ -294,6 +321,11 @@ BENCHMARK(BM_MergeRows_import)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_MergeRows_pandas)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
     ->Iterations(1);
 
 }  // namespace

@@ -257,6 +257,7 @@ std::optional<std::size_t> ListRows::columnNamed(
 
 std::vector<std::size_t> ListRows::tagRows() const {
   std::vector<std::size_t> rows;
+  rows.reserve(m_rows.size());
   for (std::size_t r = 0; r < m_rows.size(); ++r)
     if (m_rows[r].kind == RowKind::kTag) rows.push_back(r);
   return rows;

@@ -1,12 +1,15 @@
 #include "ruvo_review/row_merge.h"
 
+#include <algorithm>
 #include <cctype>
+#include <future>
 #include <ostream>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "beside.h"
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/list_rows.h"
 #include "ruvo_lists/text_encoding.h"
@@ -42,20 +45,35 @@ std::string columnName(const ListRows& list, std::size_t column) {
   return "column " + std::to_string(column + 1);
 }
 
-// Whether any row of `list` that holds a tag has a text in `column`.
-bool holdsText(const ListRows& list, std::size_t column) {
+// For each column of `list`, whether any of its rows `tagRows` has a text
+// there: one pass over the rows, ended once every column has shown one.
+// An unquoted cell's text is its bytes; only a quoted one is unquoted.
+std::vector<bool> columnsHoldingText(const ListRows& list,
+                                     const std::vector<std::size_t>& tagRows) {
+  const std::size_t width = list.columnCount();
+  std::vector<bool> holds(width, false);
+  std::size_t left = width;
   std::string scratch;
-  for (std::size_t row : list.tagRows())
-    if (!list.text(row, column, scratch).empty()) return true;
-  return false;
+  for (std::size_t i = 0; i < tagRows.size() && left > 0; ++i) {
+    const std::size_t row = tagRows[i];
+    const std::size_t cells = std::min(width, list.cellCount(row));
+    for (std::size_t c = 0; c < cells; ++c) {
+      if (holds[c] || list.raw(row, c).empty()) continue;
+      if (list.quoted(row, c) && list.text(row, c, scratch).empty()) continue;
+      holds[c] = true;
+      --left;
+    }
+  }
+  return holds;
 }
 
 // For each column of `list`, the column of OURS it is: the one of the same
 // header name (any case; the k-th of a name for the k-th), or by position
 // where either has no header. Throws DataError for a column OURS lacks
-// that holds a text: the merge would drop it.
+// that holds a text (`holds`, by `list`'s column): the merge would drop it.
 std::vector<std::size_t> columnsInOurs(const ListRows& list,
-                                       const ListRows& ours) {
+                                       const ListRows& ours,
+                                       const std::vector<bool>& holds) {
   std::vector<std::size_t> to(list.columnCount(), kNone);
   const bool byName = list.headerRow() && ours.headerRow();
   std::unordered_map<std::string, std::vector<std::size_t>> named;
@@ -73,7 +91,7 @@ std::vector<std::size_t> columnsInOurs(const ListRows& list,
       if (found != named.end() && k < found->second.size())
         to[c] = found->second[k];
     }
-    if (to[c] == kNone && holdsText(list, c))
+    if (to[c] == kNone && c < holds.size() && holds[c])
       throw DataError(list.name(),
                       "has a column " + quoted(columnName(list, c)) +
                           " that OURS (" + ours.name() +
@@ -83,28 +101,47 @@ std::vector<std::size_t> columnsInOurs(const ListRows& list,
   return to;
 }
 
-// The records of `list`: its rows that hold a tag, each cell in the field
-// that `to` gives for its column (none: left out).
-void recordsOf(const ListRows& list, const std::vector<std::size_t>& to,
-               std::size_t width, RecordTable& table,
-               std::deque<std::string>& owned) {
-  const std::vector<std::size_t> rows = list.tagRows();
+// The records of `list`: its rows `rows` (those that hold a tag), each
+// cell in the field that `to` gives for its column (none: left out). The
+// cells are written once each, record by record; a quoted text is read in
+// place unless unquoting changes it.
+void recordsOf(const ListRows& list, const std::vector<std::size_t>& rows,
+               const std::vector<std::size_t>& to, std::size_t width,
+               RecordTable& table, std::deque<std::string>& owned) {
+  // The column of each field (none: an empty cell).
+  std::vector<std::size_t> columnOf(width, kNone);
+  for (std::size_t c = 0; c < to.size(); ++c)
+    if (to[c] != kNone) columnOf[to[c]] = c;
   table.fields = width;
-  table.cells.assign(rows.size() * width, std::string_view());
+  table.cells.clear();
+  table.cells.reserve(rows.size() * width);
   const std::string& text = list.text();
+  const bool quoting = list.form().quoting;
   std::string scratch;
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    for (std::size_t c = 0; c < to.size(); ++c) {
-      if (to[c] == kNone) continue;
-      std::string_view cell = list.text(rows[i], c, scratch);
-      // A text that unquoting changed lives in `scratch`: kept apart.
-      if (!cell.empty() && (cell.data() < text.data() ||
-                            cell.data() >= text.data() + text.size())) {
-        owned.emplace_back(cell);
-        cell = owned.back();
+  for (std::size_t row : rows) {
+    const std::size_t cells = list.cellCount(row);
+    for (std::size_t column : columnOf) {
+      if (column == kNone || column >= cells) {
+        table.cells.emplace_back();
+        continue;
       }
-      table.cells[i * width + to[c]] = cell;
+      std::string_view cell = list.raw(row, column);
+      if (quoting && !cell.empty() && cell.front() == '"') {
+        if (cell.size() >= 2 && cell.find('"', 1) == cell.size() - 1) {
+          cell = cell.substr(1, cell.size() - 2);
+        } else {
+          cell = list.text(row, column, scratch);
+          // A text that unquoting changed lives in `scratch`: kept apart.
+          if (!cell.empty() && (cell.data() < text.data() ||
+                                cell.data() >= text.data() + text.size())) {
+            owned.emplace_back(cell);
+            cell = owned.back();
+          }
+        }
+      }
+      table.cells.push_back(cell);
     }
+  }
 }
 
 // An archive's tags as records: each text in the field of OURS' column of
@@ -140,9 +177,10 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
   // whether it holds a text in them.
   struct Side {
     const MergeInput* input;
-    std::vector<std::size_t> to;   // a list's column's in OURS
-    std::vector<bool> has, holds;  // by OURS' column
-  } sides[2] = {{&base, {}, {}, {}}, {&theirs, {}, {}, {}}};
+    std::vector<std::size_t> to;       // a list's column's in OURS
+    std::vector<bool> has, holds;      // by OURS' column
+    std::vector<std::size_t> tagRows;  // a list's rows that hold a tag
+  } sides[2] = {{&base, {}, {}, {}, {}}, {&theirs, {}, {}, {}, {}}};
   for (Side& side : sides) {
     side.has.assign(width, false);
     side.holds.assign(width, false);
@@ -152,7 +190,9 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
       continue;
     }
     const ListRows& rows = *side.input->rows;
-    side.to = columnsInOurs(rows, list);
+    side.tagRows = rows.tagRows();
+    const std::vector<bool> holds = columnsHoldingText(rows, side.tagRows);
+    side.to = columnsInOurs(rows, list, holds);
     const std::size_t theirKey = rows.tagColumns()[keyIndex];
     if (theirKey == kNone || side.to[theirKey] != keyColumn)
       throw DataError(side.input->name,
@@ -162,14 +202,16 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
     for (std::size_t c = 0; c < side.to.size(); ++c)
       if (side.to[c] != kNone) {
         side.has[side.to[c]] = true;
-        if (holdsText(rows, c)) side.holds[side.to[c]] = true;
+        if (holds[c]) side.holds[side.to[c]] = true;
       }
   }
   // The merge's fields: OURS' columns that BASE or THEIRS has too; the
   // others are OURS' own, left as they are. A column that BASE fills and
   // THEIRS has not would be emptied: refused.
   RowMerge rows;
-  std::vector<std::size_t> fieldOf(width, kNone);
+  const std::vector<std::size_t> oursRows = list.tagRows();
+  const std::vector<bool> oursHolds = columnsHoldingText(list, oursRows);
+  std::vector<std::size_t> merged, filled;
   for (std::size_t c = 0; c < width; ++c) {
     if (sides[0].holds[c] && !sides[1].has[c])
       throw DataError(theirs.name,
@@ -178,40 +220,99 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
                           "it; give THEIRS the column, or merge lists of the "
                           "same columns");
     if (!sides[0].has[c] && !sides[1].has[c]) continue;
-    fieldOf[c] = rows.columns.size();
-    rows.columns.push_back(c);
+    merged.push_back(c);
+    // A column empty in every row of all three merges to empty, changes
+    // nothing and clashes nowhere: it is left out of the records, but for
+    // what an add is said to hold in a conflict (below).
+    const bool tagColumn =
+        std::find(list.tagColumns().begin(), list.tagColumns().end(), c) !=
+        list.tagColumns().end();
+    if (tagColumn || oursHolds[c] || sides[0].holds[c] || sides[1].holds[c])
+      filled.push_back(c);
   }
-  const std::size_t fields = rows.columns.size();
-  recordsOf(list, fieldOf, fields, rows.ours, rows.owned);
-  RecordTable* tables[2] = {&rows.base, &rows.theirs};
-  for (std::size_t k = 0; k < 2; ++k) {
-    tables[k]->fields = fields;
-    if (!sides[k].input->rows) {
-      recordsOfTags(sides[k].input->records, list, fieldOf, *tables[k]);
-      continue;
-    }
-    std::vector<std::size_t> to = sides[k].to;
-    for (std::size_t& column : to)
-      if (column != kNone) column = fieldOf[column];
-    recordsOf(*sides[k].input->rows, to, fields, *tables[k], rows.owned);
-  }
-
-  RecordRules rules;
-  rules.key = fieldOf[keyColumn];
   const std::size_t other =
       list.tagColumns()[static_cast<std::size_t>(otherNameField(key))];
-  rules.identity =
-      other == kNone || other == keyColumn ? kNoField : fieldOf[other];
-  // A tag's texts are named as in every merge of tags; other columns by
-  // their headers.
-  for (std::size_t c : rows.columns) {
-    std::string name = columnName(list, c);
-    for (std::size_t f = 0; f < 3; ++f)
-      if (list.tagColumns()[f] == c) name = fieldName(static_cast<TagField>(f));
-    rules.names.push_back(name);
+  auto mergeOf = [&](const std::vector<std::size_t>& columns) {
+    rows.columns = columns;
+    std::vector<std::size_t> fieldOf(width, kNone);
+    for (std::size_t f = 0; f < columns.size(); ++f) fieldOf[columns[f]] = f;
+    const std::size_t fields = columns.size();
+    for (std::deque<std::string>& texts : rows.owned) texts.clear();
+    // The three tables share nothing but what they view: each is made on a
+    // thread of its own, where one starts.
+    auto tableOf = [&](std::size_t k) {
+      if (k == 1) {
+        recordsOf(list, oursRows, fieldOf, fields, rows.ours, rows.owned[1]);
+        return;
+      }
+      const Side& side = sides[k / 2];
+      RecordTable& table = k == 0 ? rows.base : rows.theirs;
+      table.fields = fields;
+      if (!side.input->rows) {
+        recordsOfTags(side.input->records, list, fieldOf, table);
+        return;
+      }
+      std::vector<std::size_t> to = side.to;
+      for (std::size_t& column : to)
+        if (column != kNone) column = fieldOf[column];
+      recordsOf(*side.input->rows, side.tagRows, to, fields, table,
+                rows.owned[k]);
+    };
+    {
+      std::future<void> made[2] = {beside([&] { tableOf(0); }),
+                                   beside([&] { tableOf(2); })};
+      tableOf(1);
+      for (std::future<void>& done : made) done.get();
+    }
+    RecordRules rules;
+    rules.key = fieldOf[keyColumn];
+    rules.identity =
+        other == kNone || other == keyColumn ? kNoField : fieldOf[other];
+    // A tag's texts are named as in every merge of tags; other columns by
+    // their headers.
+    for (std::size_t c : columns) {
+      std::string name = columnName(list, c);
+      for (std::size_t f = 0; f < 3; ++f)
+        if (list.tagColumns()[f] == c)
+          name = fieldName(static_cast<TagField>(f));
+      rules.names.push_back(name);
+    }
+    rules.noun = "rows";
+    rows.merge = mergeRecords(rows.base, rows.ours, rows.theirs, rules, favor);
+  };
+  mergeOf(filled);
+  // A conflict of adds says every text the adds hold, the empty columns'
+  // too: such a merge is done again with them.
+  if (filled.size() != merged.size() &&
+      std::any_of(rows.merge.conflicts.begin(), rows.merge.conflicts.end(),
+                  [](const MergeConflict& c) {
+                    return c.kind == ConflictKind::kAdded ||
+                           c.kind == ConflictKind::kOneKey;
+                  }))
+    mergeOf(merged);
+  // A record whose row THEIRS has byte for byte as BASE has it, read
+  // alike (one separator, quoting, columns), is ours' as it stands.
+  if (base.rows && theirs.rows && sides[0].to == sides[1].to) {
+    const ListRows& was = *base.rows;
+    const ListRows& now = *theirs.rows;
+    const ListRows::Form &a = was.form(), &b = now.form();
+    if (a.workbook == b.workbook && a.quoting == b.quoting &&
+        a.separator == b.separator) {
+      auto bytesOf = [](const ListRows& list, std::size_t row) {
+        const ListRows::Row& r = list.rows()[row];
+        return std::string_view(list.text()).substr(r.begin, r.end - r.begin);
+      };
+      const std::vector<MergedRecord>& records = rows.merge.records;
+      rows.theirsAsBase.assign(records.size(), false);
+      for (std::size_t i = 0; i < records.size(); ++i) {
+        const MergedRecord& r = records[i];
+        if (r.base != kAbsent && r.theirs != kAbsent &&
+            bytesOf(was, sides[0].tagRows[r.base]) ==
+                bytesOf(now, sides[1].tagRows[r.theirs]))
+          rows.theirsAsBase[i] = true;
+      }
+    }
   }
-  rules.noun = "rows";
-  rows.merge = mergeRecords(rows.base, rows.ours, rows.theirs, rules, favor);
   return rows;
 }
 
@@ -221,14 +322,7 @@ void writeMergedRows(std::ostream& out, const RowMerge& rows,
   const std::vector<ListRows::Row>& all = list.rows();
   const std::vector<std::size_t> tagRows = list.tagRows();
   const RecordMerge& merge = rows.merge;
-  ruvo_lists::ListRowsWriter writer(list);
   ruvo_lists::ListRowsWriter::Edits edits;
-  // OURS' rows up to `upTo` that hold no tag, where they stood.
-  std::size_t next = 0;
-  auto passTo = [&](std::size_t upTo) {
-    for (; next < upTo; ++next)
-      if (all[next].kind != ListRows::RowKind::kTag) writer.keep(next);
-  };
   auto editOf = [&](std::size_t column, std::string_view text) {
     if (ruvo_lists::firstNonUtf8(text.data(), text.size()) != text.size())
       throw DataError(ours.name,
@@ -238,15 +332,34 @@ void writeMergedRows(std::ostream& out, const RowMerge& rows,
                           ", which is not UTF-8, as a list's texts are");
     edits.emplace_back(column, std::string(text));
   };
-  for (std::uint32_t at : merge.order) {
+  // The cells record `at` writes anew, in `edits`.
+  auto editsOf = [&](std::uint32_t at) {
     const MergedRecord& r = merge.records[at];
     edits.clear();
-    for (std::size_t f = 0; f < rows.ours.fields; ++f) {
+    const bool asOurs = r.ours != kAbsent &&
+                        (r.take == MergedRecord::kOurs ||
+                         (r.take == MergedRecord::kMerge &&
+                          !rows.theirsAsBase.empty() && rows.theirsAsBase[at]));
+    for (std::size_t f = 0; f < rows.ours.fields && !asOurs; ++f) {
       const std::string_view cell =
           mergedCell(merge, r, rows.base, rows.ours, rows.theirs, f);
       if (r.ours == kAbsent ? !cell.empty() : cell != rows.ours.cell(r.ours, f))
         editOf(rows.columns[f], cell);
     }
+  };
+  // Every text written anew is checked first, so that the list is written
+  // as it goes, a MiB at a time, rather than held whole.
+  for (std::uint32_t at : merge.order) editsOf(at);
+  ruvo_lists::ListRowsWriter writer(list, &out);
+  // OURS' rows up to `upTo` that hold no tag, where they stood.
+  std::size_t next = 0;
+  auto passTo = [&](std::size_t upTo) {
+    for (; next < upTo; ++next)
+      if (all[next].kind != ListRows::RowKind::kTag) writer.keep(next);
+  };
+  for (std::uint32_t at : merge.order) {
+    const MergedRecord& r = merge.records[at];
+    editsOf(at);
     if (r.ours == kAbsent) {
       // A row added before every row of OURS still comes after the rows
       // above OURS' first tag (the header, a sep= line, remarks).

@@ -1,14 +1,17 @@
-// readMergeInputs reads BASE, OURS and THEIRS on three threads: run under
-// ThreadSanitizer (label concurrency).
+// readMergeInputs reads BASE, OURS and THEIRS on three threads, and
+// mergeRows makes their records on three: run under ThreadSanitizer (label
+// concurrency).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/tag_archive.h"
 #include "ruvo_review/merge.h"
 #include "ruvo_review/merge_files.h"
+#include "ruvo_review/row_merge.h"
 #include "tag_sources.h"
 
 namespace fs = std::filesystem;
@@ -72,6 +75,29 @@ TEST_F(ReadThree, TheFirstFailureInOrderIsThrown) {
   } catch (const ruvo_lists::DataError& error) {
     EXPECT_NE(std::string(error.what()).find("absent.tags"), std::string::npos)
         << error.what();
+  }
+}
+
+TEST_F(ReadThree, MergesListsRowByRowOnThreads) {
+  std::ofstream(path("ours.csv")) << "Model name,DCS name,Units,Note\n"
+                                  << "a,A-1,MW,\"x, y\"\nb,B-1,bar,\n";
+  std::ofstream(path("base4.csv")) << "Model name,DCS name,Units,Note\n"
+                                   << "a,A-1,kW,\"x, y\"\nb,B-1,bar,\n";
+  std::ofstream(path("theirs4.csv")) << "Model name,DCS name,Units,Note\n"
+                                     << "a,A-1,kW,\"x, \"\"y\"\"\"\n"
+                                     << "b,B-1,bar,\nc,C-1,%,\n";
+  for (int round = 0; round < 20; ++round) {
+    MergeInput three[3];
+    readMergeInputs(path("base4.csv"), path("ours.csv"), path("theirs4.csv"),
+                    {}, three);
+    const RowMerge rows =
+        mergeRows(three[0], three[1], three[2], Key::kModel, Favor::kNone);
+    EXPECT_TRUE(rows.merge.clean());
+    std::ostringstream out;
+    writeMergedRows(out, rows, three[1]);
+    EXPECT_EQ(out.str(),
+              "Model name,DCS name,Units,Note\n"
+              "a,A-1,MW,\"x, \"\"y\"\"\"\nb,B-1,bar,\nc,C-1,%,\n");
   }
 }
 

@@ -89,6 +89,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "Tag,Address,Unit\nA,1,MW\nB,2,%\n",
                 "Tag,Address,Unit,Owner\nA,1,MW,anna\nB,2,%,\n",
                 {}},
+        // A column empty in every row of all three stays empty; a clash
+        // of adds still says what each add holds there.
+        RowCase{"a_column_empty_in_all_three",
+                "Tag,Address,Unit,Note\nA,1,kW,\nB,2,bar,\n",
+                "Tag,Address,Unit,Note\nA,1,MW,\nB,2,bar,\n",
+                "Tag,Address,Unit,Note\nA,1,kW,\nC,3,%,\n",
+                "Tag,Address,Unit,Note\nA,1,MW,\nC,3,%,\n",
+                {}},
+        RowCase{"adds_clash_beside_an_empty_column",
+                "Tag,Address,Unit,Note\nA,1,kW,\n",
+                "Tag,Address,Unit,Note\nA,1,kW,\nB,2,bar,\n",
+                "Tag,Address,Unit,Note\nA,1,kW,\nB,3,bar,\n",
+                "Tag,Address,Unit,Note\nA,1,kW,\nB,2,bar,\n",
+                {"conflict: key \"B\": ours added DCS name \"2\", units "
+                 "\"bar\", Note \"\" , theirs added DCS name \"3\", units "
+                 "\"bar\", Note \"\""}},
         // Without a header: columns by position.
         RowCase{"no_header",
                 "A,1,kW,x\n",

@@ -6,6 +6,7 @@
 #ifndef RUVO_REVIEW_ROW_MERGE_H
 #define RUVO_REVIEW_ROW_MERGE_H
 
+#include <array>
 #include <deque>
 #include <iosfwd>
 #include <string>
@@ -23,8 +24,12 @@ struct RowMerge {
   // BASE or THEIRS has too (the others are OURS' own, left as they are).
   RecordTable base, ours, theirs;
   std::vector<std::size_t> columns;
-  std::deque<std::string> owned;  // texts that unquoting changed
+  // Texts that unquoting changed, of BASE, OURS and THEIRS.
+  std::array<std::deque<std::string>, 3> owned;
   RecordMerge merge;
+  // By merged record: THEIRS' row is BASE's byte for byte, so the record
+  // is OURS' as it stands (empty where that was not looked at).
+  std::vector<bool> theirsAsBase;
 };
 
 // Merges the rows of OURS (a list read with its rows, see readMergeInput)
