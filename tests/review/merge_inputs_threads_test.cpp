@@ -37,10 +37,12 @@ class ReadThree : public testing::Test {
                "_" + std::to_string(fs::hash_value(fs::current_path())));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    std::ofstream(path("base.csv")) << "Model name,DCS name,Units\n"
-                                    << "a,A-1,kW\nb,B-1,bar\n";
-    std::ofstream(path("theirs.csv")) << "Model name,DCS name,Units\n"
-                                      << "b,B-1,bar\na,A-2,kW\nc,C-1,%\n";
+    std::ofstream(path("base.csv"), std::ios::binary)
+        << "Model name,DCS name,Units\n"
+        << "a,A-1,kW\nb,B-1,bar\n";
+    std::ofstream(path("theirs.csv"), std::ios::binary)
+        << "Model name,DCS name,Units\n"
+        << "b,B-1,bar\na,A-2,kW\nc,C-1,%\n";
     ruvo_lists::TagSource ours = sourceOf("ours", {{"a", "A-1", "MW"}});
     ruvo_lists::storeTagArchive(path("ours.tags"), ours.tags);
   }
@@ -79,13 +81,16 @@ TEST_F(ReadThree, TheFirstFailureInOrderIsThrown) {
 }
 
 TEST_F(ReadThree, MergesListsRowByRowOnThreads) {
-  std::ofstream(path("ours.csv")) << "Model name,DCS name,Units,Note\n"
-                                  << "a,A-1,MW,\"x, y\"\nb,B-1,bar,\n";
-  std::ofstream(path("base4.csv")) << "Model name,DCS name,Units,Note\n"
-                                   << "a,A-1,kW,\"x, y\"\nb,B-1,bar,\n";
-  std::ofstream(path("theirs4.csv")) << "Model name,DCS name,Units,Note\n"
-                                     << "a,A-1,kW,\"x, \"\"y\"\"\"\n"
-                                     << "b,B-1,bar,\nc,C-1,%,\n";
+  std::ofstream(path("ours.csv"), std::ios::binary)
+      << "Model name,DCS name,Units,Note\n"
+      << "a,A-1,MW,\"x, y\"\nb,B-1,bar,\n";
+  std::ofstream(path("base4.csv"), std::ios::binary)
+      << "Model name,DCS name,Units,Note\n"
+      << "a,A-1,kW,\"x, y\"\nb,B-1,bar,\n";
+  std::ofstream(path("theirs4.csv"), std::ios::binary)
+      << "Model name,DCS name,Units,Note\n"
+      << "a,A-1,kW,\"x, \"\"y\"\"\"\n"
+      << "b,B-1,bar,\nc,C-1,%,\n";
   for (int round = 0; round < 20; ++round) {
     MergeInput three[3];
     readMergeInputs(path("base4.csv"), path("ours.csv"), path("theirs4.csv"),
