@@ -173,6 +173,24 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
                                    " (--columns gives \"-\")");
   const std::size_t width = list.columnCount();
 
+  // Each list's rows that hold a tag, and which of its columns hold a
+  // text: a pass over each list, the three at once.
+  struct Scan {
+    std::vector<std::size_t> tagRows;
+    std::vector<bool> holds;
+  } scans[3];
+  {
+    auto scan = [&](std::size_t k) {
+      const MergeInput& input = k == 0 ? base : k == 1 ? ours : theirs;
+      if (!input.rows) return;
+      scans[k].tagRows = input.rows->tagRows();
+      scans[k].holds = columnsHoldingText(*input.rows, scans[k].tagRows);
+    };
+    std::future<void> made[2] = {beside([&] { scan(0); }),
+                                 beside([&] { scan(2); })};
+    scan(1);
+    for (std::future<void>& done : made) done.get();
+  }
   // Each side's columns as OURS' (an archive's: OURS' tag columns), and
   // whether it holds a text in them.
   struct Side {
@@ -181,7 +199,8 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
     std::vector<bool> has, holds;      // by OURS' column
     std::vector<std::size_t> tagRows;  // a list's rows that hold a tag
   } sides[2] = {{&base, {}, {}, {}, {}}, {&theirs, {}, {}, {}, {}}};
-  for (Side& side : sides) {
+  for (std::size_t k = 0; k < 2; ++k) {
+    Side& side = sides[k];
     side.has.assign(width, false);
     side.holds.assign(width, false);
     if (!side.input->rows) {
@@ -190,8 +209,8 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
       continue;
     }
     const ListRows& rows = *side.input->rows;
-    side.tagRows = rows.tagRows();
-    const std::vector<bool> holds = columnsHoldingText(rows, side.tagRows);
+    side.tagRows = std::move(scans[2 * k].tagRows);
+    const std::vector<bool>& holds = scans[2 * k].holds;
     side.to = columnsInOurs(rows, list, holds);
     const std::size_t theirKey = rows.tagColumns()[keyIndex];
     if (theirKey == kNone || side.to[theirKey] != keyColumn)
@@ -209,8 +228,8 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
   // others are OURS' own, left as they are. A column that BASE fills and
   // THEIRS has not would be emptied: refused.
   RowMerge rows;
-  const std::vector<std::size_t> oursRows = list.tagRows();
-  const std::vector<bool> oursHolds = columnsHoldingText(list, oursRows);
+  const std::vector<std::size_t> oursRows = std::move(scans[1].tagRows);
+  const std::vector<bool>& oursHolds = scans[1].holds;
   std::vector<std::size_t> merged, filled;
   for (std::size_t c = 0; c < width; ++c) {
     if (sides[0].holds[c] && !sides[1].has[c])
