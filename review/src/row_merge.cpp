@@ -103,26 +103,46 @@ std::vector<std::size_t> columnsInOurs(const ListRows& list,
 
 // The records of `list`: its rows `rows` (those that hold a tag), each
 // cell in the field that `to` gives for its column (none: left out). The
-// cells are written once each, record by record; a quoted text is read in
-// place unless unquoting changes it.
+// cells are written once each, record by record, as spans of the list's
+// text (views where the text is too large for them); a quoted text is read
+// in place unless unquoting changes it, else kept in `spilled` (`owned`).
 void recordsOf(const ListRows& list, const std::vector<std::size_t>& rows,
                const std::vector<std::size_t>& to, std::size_t width,
-               RecordTable& table, std::deque<std::string>& owned) {
+               RecordTable& table, std::vector<char>& spilled,
+               std::deque<std::string>& owned) {
   // The column of each field (none: an empty cell).
   std::vector<std::size_t> columnOf(width, kNone);
   for (std::size_t c = 0; c < to.size(); ++c)
     if (to[c] != kNone) columnOf[to[c]] = c;
+  const std::string& text = list.text();
+  // Unquoting only shortens a cell, and cells do not overlap: what is
+  // spilled is shorter than the text, so one bound serves both buffers.
+  const bool spans = text.size() < RecordTable::kSecond;
   table.fields = width;
   table.cells.clear();
-  table.cells.reserve(rows.size() * width);
-  const std::string& text = list.text();
+  table.spans.clear();
+  spilled.clear();
+  if (spans)
+    table.spans.reserve(rows.size() * width);
+  else
+    table.cells.reserve(rows.size() * width);
+  auto put = [&](std::string_view cell) {
+    if (!spans)
+      table.cells.push_back(cell);
+    else if (cell.empty())
+      table.spans.push_back({0, 0});
+    else
+      table.spans.push_back(
+          {static_cast<std::uint32_t>(cell.data() - text.data()),
+           static_cast<std::uint32_t>(cell.size())});
+  };
   const bool quoting = list.form().quoting;
   std::string scratch;
   for (std::size_t row : rows) {
     const std::size_t cells = list.cellCount(row);
     for (std::size_t column : columnOf) {
       if (column == kNone || column >= cells) {
-        table.cells.emplace_back();
+        put({});
         continue;
       }
       std::string_view cell = list.raw(row, column);
@@ -134,14 +154,24 @@ void recordsOf(const ListRows& list, const std::vector<std::size_t>& rows,
           // A text that unquoting changed lives in `scratch`: kept apart.
           if (!cell.empty() && (cell.data() < text.data() ||
                                 cell.data() >= text.data() + text.size())) {
+            if (spans) {
+              table.spans.push_back(
+                  {static_cast<std::uint32_t>(spilled.size()) |
+                       RecordTable::kSecond,
+                   static_cast<std::uint32_t>(cell.size())});
+              spilled.insert(spilled.end(), cell.begin(), cell.end());
+              continue;
+            }
             owned.emplace_back(cell);
             cell = owned.back();
           }
         }
       }
-      table.cells.push_back(cell);
+      put(cell);
     }
   }
+  table.origins[0] = text.data();
+  table.origins[1] = spilled.data();
 }
 
 // An archive's tags as records: each text in the field of OURS' column of
@@ -261,7 +291,8 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
     // thread of its own, where one starts.
     auto tableOf = [&](std::size_t k) {
       if (k == 1) {
-        recordsOf(list, oursRows, fieldOf, fields, rows.ours, rows.owned[1]);
+        recordsOf(list, oursRows, fieldOf, fields, rows.ours, rows.spilled[1],
+                  rows.owned[1]);
         return;
       }
       const Side& side = sides[k / 2];
@@ -275,7 +306,7 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
       for (std::size_t& column : to)
         if (column != kNone) column = fieldOf[column];
       recordsOf(*side.input->rows, side.tagRows, to, fields, table,
-                rows.owned[k]);
+                rows.spilled[k], rows.owned[k]);
     };
     {
       std::future<void> made[2] = {beside([&] { tableOf(0); }),
