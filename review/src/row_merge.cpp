@@ -136,8 +136,25 @@ void recordsOf(const ListRows& list, const std::vector<std::size_t>& rows,
           {static_cast<std::uint32_t>(cell.data() - text.data()),
            static_cast<std::uint32_t>(cell.size())});
   };
-  const bool quoting = list.form().quoting;
+  // A quoted text that unquoting changes: kept apart from the list's text
+  // when it no longer stands there.
   std::string scratch;
+  auto putUnquoted = [&](std::size_t row, std::size_t column) {
+    const std::string_view cell = list.text(row, column, scratch);
+    if (cell.empty() || (cell.data() >= text.data() &&
+                         cell.data() < text.data() + text.size())) {
+      put(cell);
+    } else if (spans) {
+      table.spans.push_back(
+          {static_cast<std::uint32_t>(spilled.size()) | RecordTable::kSecond,
+           static_cast<std::uint32_t>(cell.size())});
+      spilled.insert(spilled.end(), cell.begin(), cell.end());
+    } else {
+      owned.emplace_back(cell);
+      put(owned.back());
+    }
+  };
+  const bool quoting = list.form().quoting;
   for (std::size_t row : rows) {
     const std::size_t cells = list.cellCount(row);
     for (std::size_t column : columnOf) {
@@ -147,25 +164,11 @@ void recordsOf(const ListRows& list, const std::vector<std::size_t>& rows,
       }
       std::string_view cell = list.raw(row, column);
       if (quoting && !cell.empty() && cell.front() == '"') {
-        if (cell.size() >= 2 && cell.find('"', 1) == cell.size() - 1) {
-          cell = cell.substr(1, cell.size() - 2);
-        } else {
-          cell = list.text(row, column, scratch);
-          // A text that unquoting changed lives in `scratch`: kept apart.
-          if (!cell.empty() && (cell.data() < text.data() ||
-                                cell.data() >= text.data() + text.size())) {
-            if (spans) {
-              table.spans.push_back(
-                  {static_cast<std::uint32_t>(spilled.size()) |
-                       RecordTable::kSecond,
-                   static_cast<std::uint32_t>(cell.size())});
-              spilled.insert(spilled.end(), cell.begin(), cell.end());
-              continue;
-            }
-            owned.emplace_back(cell);
-            cell = owned.back();
-          }
+        if (cell.size() < 2 || cell.find('"', 1) != cell.size() - 1) {
+          putUnquoted(row, column);
+          continue;
         }
+        cell = cell.substr(1, cell.size() - 2);
       }
       put(cell);
     }
