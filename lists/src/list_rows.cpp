@@ -209,15 +209,6 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
   return list;
 }
 
-std::string_view ListRows::raw(std::size_t row, std::size_t column) const {
-  const Row& r = m_rows[row];
-  if (column >= r.cellCount) return {};
-  const std::size_t begin =
-      column == 0 ? r.begin : m_ends[r.firstCell + column - 1] + 1;
-  return std::string_view(m_text.data() + begin,
-                          m_ends[r.firstCell + column] - begin);
-}
-
 bool ListRows::quoted(std::size_t row, std::size_t column) const {
   const std::string_view cell = raw(row, column);
   return m_form.quoting && !cell.empty() && cell.front() == '"';

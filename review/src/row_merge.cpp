@@ -103,45 +103,78 @@ std::vector<std::size_t> columnsInOurs(const ListRows& list,
 
 // The records of `list`: its rows `rows` (those that hold a tag), each
 // cell in the field that `to` gives for its column (none: left out). The
-// cells are written once each, record by record; a quoted text is read in
-// place unless unquoting changes it.
+// cells are written once each, record by record, as spans of the list's
+// text (views where the text is too large for them); a quoted text is read
+// in place unless unquoting changes it, else kept in `spilled` (`owned`).
 void recordsOf(const ListRows& list, const std::vector<std::size_t>& rows,
                const std::vector<std::size_t>& to, std::size_t width,
-               RecordTable& table, std::deque<std::string>& owned) {
+               RecordTable& table, std::vector<char>& spilled,
+               std::deque<std::string>& owned) {
   // The column of each field (none: an empty cell).
   std::vector<std::size_t> columnOf(width, kNone);
   for (std::size_t c = 0; c < to.size(); ++c)
     if (to[c] != kNone) columnOf[to[c]] = c;
+  const std::string& text = list.text();
+  // Unquoting only shortens a cell, and cells do not overlap: what is
+  // spilled is shorter than the text, so one bound serves both buffers.
+  const bool spans = text.size() < RecordTable::kSecond;
   table.fields = width;
   table.cells.clear();
-  table.cells.reserve(rows.size() * width);
-  const std::string& text = list.text();
-  const bool quoting = list.form().quoting;
+  table.spans.clear();
+  spilled.clear();
+  if (spans)
+    table.spans.reserve(rows.size() * width);
+  else
+    table.cells.reserve(rows.size() * width);
+  auto put = [&](std::string_view cell) {
+    if (!spans)
+      table.cells.push_back(cell);
+    else if (cell.empty())
+      table.spans.push_back({0, 0});
+    else
+      table.spans.push_back(
+          {static_cast<std::uint32_t>(cell.data() - text.data()),
+           static_cast<std::uint32_t>(cell.size())});
+  };
+  // A quoted text that unquoting changes: kept apart from the list's text
+  // when it no longer stands there.
   std::string scratch;
+  auto putUnquoted = [&](std::size_t row, std::size_t column) {
+    const std::string_view cell = list.text(row, column, scratch);
+    if (cell.empty() || (cell.data() >= text.data() &&
+                         cell.data() < text.data() + text.size())) {
+      put(cell);
+    } else if (spans) {
+      table.spans.push_back(
+          {static_cast<std::uint32_t>(spilled.size()) | RecordTable::kSecond,
+           static_cast<std::uint32_t>(cell.size())});
+      spilled.insert(spilled.end(), cell.begin(), cell.end());
+    } else {
+      owned.emplace_back(cell);
+      put(owned.back());
+    }
+  };
+  const bool quoting = list.form().quoting;
   for (std::size_t row : rows) {
     const std::size_t cells = list.cellCount(row);
     for (std::size_t column : columnOf) {
       if (column == kNone || column >= cells) {
-        table.cells.emplace_back();
+        put({});
         continue;
       }
       std::string_view cell = list.raw(row, column);
       if (quoting && !cell.empty() && cell.front() == '"') {
-        if (cell.size() >= 2 && cell.find('"', 1) == cell.size() - 1) {
-          cell = cell.substr(1, cell.size() - 2);
-        } else {
-          cell = list.text(row, column, scratch);
-          // A text that unquoting changed lives in `scratch`: kept apart.
-          if (!cell.empty() && (cell.data() < text.data() ||
-                                cell.data() >= text.data() + text.size())) {
-            owned.emplace_back(cell);
-            cell = owned.back();
-          }
+        if (cell.size() < 2 || cell.find('"', 1) != cell.size() - 1) {
+          putUnquoted(row, column);
+          continue;
         }
+        cell = cell.substr(1, cell.size() - 2);
       }
-      table.cells.push_back(cell);
+      put(cell);
     }
   }
+  table.origins[0] = text.data();
+  table.origins[1] = spilled.data();
 }
 
 // An archive's tags as records: each text in the field of OURS' column of
@@ -173,6 +206,24 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
                                    " (--columns gives \"-\")");
   const std::size_t width = list.columnCount();
 
+  // Each list's rows that hold a tag, and which of its columns hold a
+  // text: a pass over each list, the three at once.
+  struct Scan {
+    std::vector<std::size_t> tagRows;
+    std::vector<bool> holds;
+  } scans[3];
+  {
+    auto scan = [&](std::size_t k) {
+      const MergeInput& input = k == 0 ? base : k == 1 ? ours : theirs;
+      if (!input.rows) return;
+      scans[k].tagRows = input.rows->tagRows();
+      scans[k].holds = columnsHoldingText(*input.rows, scans[k].tagRows);
+    };
+    std::future<void> made[2] = {beside([&] { scan(0); }),
+                                 beside([&] { scan(2); })};
+    scan(1);
+    for (std::future<void>& done : made) done.get();
+  }
   // Each side's columns as OURS' (an archive's: OURS' tag columns), and
   // whether it holds a text in them.
   struct Side {
@@ -181,7 +232,8 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
     std::vector<bool> has, holds;      // by OURS' column
     std::vector<std::size_t> tagRows;  // a list's rows that hold a tag
   } sides[2] = {{&base, {}, {}, {}, {}}, {&theirs, {}, {}, {}, {}}};
-  for (Side& side : sides) {
+  for (std::size_t k = 0; k < 2; ++k) {
+    Side& side = sides[k];
     side.has.assign(width, false);
     side.holds.assign(width, false);
     if (!side.input->rows) {
@@ -190,8 +242,8 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
       continue;
     }
     const ListRows& rows = *side.input->rows;
-    side.tagRows = rows.tagRows();
-    const std::vector<bool> holds = columnsHoldingText(rows, side.tagRows);
+    side.tagRows = std::move(scans[2 * k].tagRows);
+    const std::vector<bool>& holds = scans[2 * k].holds;
     side.to = columnsInOurs(rows, list, holds);
     const std::size_t theirKey = rows.tagColumns()[keyIndex];
     if (theirKey == kNone || side.to[theirKey] != keyColumn)
@@ -209,8 +261,8 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
   // others are OURS' own, left as they are. A column that BASE fills and
   // THEIRS has not would be emptied: refused.
   RowMerge rows;
-  const std::vector<std::size_t> oursRows = list.tagRows();
-  const std::vector<bool> oursHolds = columnsHoldingText(list, oursRows);
+  const std::vector<std::size_t> oursRows = std::move(scans[1].tagRows);
+  const std::vector<bool>& oursHolds = scans[1].holds;
   std::vector<std::size_t> merged, filled;
   for (std::size_t c = 0; c < width; ++c) {
     if (sides[0].holds[c] && !sides[1].has[c])
@@ -242,7 +294,8 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
     // thread of its own, where one starts.
     auto tableOf = [&](std::size_t k) {
       if (k == 1) {
-        recordsOf(list, oursRows, fieldOf, fields, rows.ours, rows.owned[1]);
+        recordsOf(list, oursRows, fieldOf, fields, rows.ours, rows.spilled[1],
+                  rows.owned[1]);
         return;
       }
       const Side& side = sides[k / 2];
@@ -256,7 +309,7 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
       for (std::size_t& column : to)
         if (column != kNone) column = fieldOf[column];
       recordsOf(*side.input->rows, side.tagRows, to, fields, table,
-                rows.owned[k]);
+                rows.spilled[k], rows.owned[k]);
     };
     {
       std::future<void> made[2] = {beside([&] { tableOf(0); }),

@@ -105,6 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
                 {"conflict: key \"B\": ours added DCS name \"2\", units "
                  "\"bar\", Note \"\" , theirs added DCS name \"3\", units "
                  "\"bar\", Note \"\""}},
+        // Texts that unquoting changes (doubled quotes) read, compared
+        // and written as texts.
+        RowCase{"texts_with_doubled_quotes",
+                "Tag,Address,Unit,Note\nA,1,kW,\"say \"\"hi\"\"\"\n"
+                "B,2,bar,\"a \"\"b\"\"\"\nC,3,%,\"c\"\"\"\n",
+                "Tag,Address,Unit,Note\nA,1,kW,\"say \"\"yo\"\"\"\n"
+                "B,2,bar,\"a \"\"b\"\"\"\nC,3,%,\"c\"\"1\"\n",
+                "Tag,Address,Unit,Note\nA,1,MW,\"say \"\"hi\"\"\"\n"
+                "B,2,bar,\"a \"\"c\"\"\"\nC,3,%,\"c\"\"2\"\n",
+                "Tag,Address,Unit,Note\nA,1,MW,\"say \"\"yo\"\"\"\n"
+                "B,2,bar,\"a \"\"c\"\"\"\nC,3,%,\"c\"\"1\"\n",
+                {"conflict: key \"C\": ours Note \"c\\\"1\" , theirs Note "
+                 "\"c\\\"2\""}},
         // Without a header: columns by position.
         RowCase{"no_header",
                 "A,1,kW,x\n",

@@ -82,7 +82,15 @@ class ListRows {
 
   // Cell `column` of row `row` as it stands in the list (quotes and all);
   // empty past the row's last cell.
-  std::string_view raw(std::size_t row, std::size_t column) const;
+  // Inline: merges of lists ask it for every cell of millions of rows.
+  std::string_view raw(std::size_t row, std::size_t column) const {
+    const Row& r = m_rows[row];
+    if (column >= r.cellCount) return {};
+    const std::size_t begin =
+        column == 0 ? r.begin : m_ends[r.firstCell + column - 1] + 1;
+    return std::string_view(m_text.data() + begin,
+                            m_ends[r.firstCell + column] - begin);
+  }
   // Whether that cell is quoted.
   bool quoted(std::size_t row, std::size_t column) const;
   // That cell's text, as import reads it: unquoted, "" read as ". Points

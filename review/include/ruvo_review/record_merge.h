@@ -16,13 +16,26 @@
 namespace ruvo_review {
 
 // Records of `fields` texts each: record i's field f is cells[i * fields +
-// f].
+// f], or, where `spans` is not empty, spans[i * fields + f] (half the
+// bytes, for tables of millions of texts in at most two buffers).
 struct RecordTable {
+  // A text of `size` bytes at `at` (past its top bit) in the buffer
+  // origins[at >> 31].
+  struct Span {
+    std::uint32_t at, size;
+  };
+  static constexpr std::uint32_t kSecond = std::uint32_t{1} << 31;
   std::size_t fields = 0;
   std::vector<std::string_view> cells;
-  std::size_t size() const { return fields ? cells.size() / fields : 0; }
+  std::vector<Span> spans;
+  const char* origins[2] = {nullptr, nullptr};
+  std::size_t size() const {
+    return fields ? (spans.empty() ? cells.size() : spans.size()) / fields : 0;
+  }
   std::string_view cell(std::size_t record, std::size_t field) const {
-    return cells[record * fields + field];
+    if (spans.empty()) return cells[record * fields + field];
+    const Span span = spans[record * fields + field];
+    return {origins[span.at >> 31] + (span.at & (kSecond - 1)), span.size};
   }
 };
 
