@@ -274,10 +274,10 @@ void BM_MergeRows_pandas(benchmark::State& state) {
   if (count > maxSize())
     return state.SkipWithError("over RUVO_MERGE_BENCH_MAX");
   const std::string at = wideLists(count).string() + "/";
-  const std::string command =
-      "/usr/bin/python3 '" RUVO_BENCH_SOURCE_DIR "/merge_rows_pandas.py' '" +
-      at + "base.csv' '" + at + "ours.csv' '" + at + "theirs.csv' '" + at +
-      "pandas.csv' 'Tag Name'";
+  const std::string command = "/usr/bin/python3 '" RUVO_BENCH_SOURCE_DIR
+                              "/merge_rows_pandas.py' '" +
+                              at + "base.csv' '" + at + "ours.csv' '" + at +
+                              "theirs.csv' '" + at + "pandas.csv' 'Tag Name'";
   for (auto _ : state) {
     std::unique_ptr<FILE, int (*)(FILE*)> child(popen(command.c_str(), "r"),
                                                 pclose);
