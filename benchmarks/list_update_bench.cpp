@@ -16,12 +16,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include <unistd.h>
 
 #include "OvTagArray.h"
+#include "python_peer.h"
 #include "ruvo_lists/files.h"
 #include "ruvo_lists/list_rows.h"
 #include "ruvo_lists/list_update.h"
@@ -149,17 +149,7 @@ void BM_ListUpdate_pandas(benchmark::State& state) {
       "/usr/bin/python3 '" RUVO_BENCH_SOURCE_DIR "/list_update_pandas.py' '" +
       files.list.string() + "' '" + files.update.string() + "' '" +
       (files.dir / "pandas.csv").string() + "' 'Tag Name'";
-  for (auto _ : state) {
-    std::unique_ptr<FILE, int (*)(FILE*)> child(popen(command.c_str(), "r"),
-                                                pclose);
-    double seconds = -1;
-    if (!child || std::fscanf(child.get(), "%lf", &seconds) != 1 ||
-        seconds < 0) {
-      state.SkipWithError("pandas did not run (Debian's python3-pandas)");
-      break;
-    }
-    state.SetIterationTime(seconds);
-  }
+  timePythonPeer(state, command);
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 

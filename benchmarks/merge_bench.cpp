@@ -22,12 +22,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "OvRTArchive.h"
+#include "python_peer.h"
 
 extern char** environ;
 
@@ -169,33 +169,43 @@ void report(benchmark::State& state, std::size_t count, std::uintmax_t peak,
   state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
 }
 
-void mergeTool(benchmark::State& state, bool repeats) {
+// Times the command `argvIn(folder)` writing `out` in the lists' folder
+// ("": nowhere), and reports its peak beside the inputs' bytes.
+template <typename Argv>
+void timeMerge(benchmark::State& state, bool repeats, Argv argvIn,
+               const std::string& out, std::uintmax_t Lists::*inputBytes) {
   const auto count = static_cast<std::size_t>(state.range(0));
   if (count > maxSize())
     return state.SkipWithError("over RUVO_MERGE_BENCH_MAX");
   const Lists& lists = listsOf(count, repeats);
   const std::string at = lists.folder.string() + "/";
+  const std::vector<std::string> argv = argvIn(at);
   std::uintmax_t peak = 0;
   for (auto _ : state)
-    peak = std::max(
-        peak, run({RUVO_TAGTOOL, "merge", at + "base.tags", at + "ours.tags",
-                   at + "theirs.tags", "-o", at + "merged.tags"},
-                  "/dev/null"));
-  report(state, count, peak, lists.archiveBytes);
+    peak = std::max(peak, run(argv, out.empty() ? "/dev/null" : at + out));
+  report(state, count, peak, lists.*inputBytes);
+}
+
+void mergeTool(benchmark::State& state, bool repeats) {
+  timeMerge(
+      state, repeats,
+      [](const std::string& at) {
+        return std::vector<std::string>{
+            RUVO_TAGTOOL,       "merge", at + "base.tags",  at + "ours.tags",
+            at + "theirs.tags", "-o",    at + "merged.tags"};
+      },
+      "", &Lists::archiveBytes);
 }
 
 void gitMergeFile(benchmark::State& state, bool repeats) {
-  const auto count = static_cast<std::size_t>(state.range(0));
-  if (count > maxSize())
-    return state.SkipWithError("over RUVO_MERGE_BENCH_MAX");
-  const Lists& lists = listsOf(count, repeats);
-  const std::string at = lists.folder.string() + "/";
-  std::uintmax_t peak = 0;
-  for (auto _ : state)
-    peak = std::max(peak, run({"git", "merge-file", "-p", at + "ours.csv",
-                               at + "base.csv", at + "theirs.csv"},
-                              at + "merged.csv"));
-  report(state, count, peak, lists.csvBytes);
+  timeMerge(
+      state, repeats,
+      [](const std::string& at) {
+        return std::vector<std::string>{
+            "git",           "merge-file",    "-p",
+            at + "ours.csv", at + "base.csv", at + "theirs.csv"};
+      },
+      "merged.csv", &Lists::csvBytes);
 }
 
 // Lists of 17 columns in the shape an OPC server exports (a byte-order
@@ -278,17 +288,7 @@ void BM_MergeRows_pandas(benchmark::State& state) {
                               "/merge_rows_pandas.py' '" +
                               at + "base.csv' '" + at + "ours.csv' '" + at +
                               "theirs.csv' '" + at + "pandas.csv' 'Tag Name'";
-  for (auto _ : state) {
-    std::unique_ptr<FILE, int (*)(FILE*)> child(popen(command.c_str(), "r"),
-                                                pclose);
-    double seconds = -1;
-    if (!child || std::fscanf(child.get(), "%lf", &seconds) != 1 ||
-        seconds < 0) {
-      state.SkipWithError("pandas did not run (Debian's python3-pandas)");
-      break;
-    }
-    state.SetIterationTime(seconds);
-  }
+  timePythonPeer(state, command);
 }
 
 void BM_Merge_ruvo(benchmark::State& state) { mergeTool(state, false); }
