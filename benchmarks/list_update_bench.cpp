@@ -12,7 +12,6 @@
 // unless RUVO_BENCH_KEEP is set (to time the tool's own processes on them).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
