@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "beside.h"
+#include "prefetch.h"
 
 namespace ruvo_review {
 
@@ -83,16 +84,6 @@ std::vector<std::size_t> longestIncreasing(
 }
 
 namespace {
-
-// Asks for the cache line at `address` ahead of its use: the table's slots
-// are met in no order a cache could guess.
-inline void prefetch(const void* address) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(address);
-#else
-  (void)address;
-#endif
-}
 
 // One key in the table of matchByKey: its first tag on each side, how many
 // tags each side has with it, and the next tag of `before` to match.

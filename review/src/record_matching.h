@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "prefetch.h"
 #include "ruvo_review/record_merge.h"
 
 namespace ruvo_review {
@@ -35,11 +36,7 @@ class RecordClasses {
   // Asks for the slot a record with hash `hash` starts at, ahead of its
   // use: slots are met in no order a cache could guess.
   void prefetch(std::uint64_t hash) const {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(&slots_[hash & mask_]);
-#else
-    (void)hash;
-#endif
+    ruvo_review::prefetch(&slots_[hash & mask_]);
   }
 
  private:

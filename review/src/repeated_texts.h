@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "OvTagArray.h"
+#include "prefetch.h"
 #include "ruvo_review/diff.h"
 #include "ruvo_review/placeholders.h"
 
@@ -29,11 +30,7 @@ class FirstSeen {
   // Asks for the slot of `hash` ahead of its use: the slots are met in no
   // order a cache could guess.
   void prefetch(std::uint64_t hash) const {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(&slots_[hash & mask_]);
-#else
-    (void)hash;
-#endif
+    ruvo_review::prefetch(&slots_[hash & mask_]);
   }
 
   // The first tag met with the text of tag `index` (whose hash is `hash`),
