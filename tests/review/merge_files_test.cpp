@@ -50,15 +50,6 @@ struct Read {
   }
 };
 
-TagRows rowsOfRecords(const RecordTable& table) {
-  TagRows rows;
-  for (std::size_t i = 0; i < table.size(); ++i)
-    rows.push_back({std::string(table.cell(i, 0)),
-                    std::string(table.cell(i, 1)),
-                    std::string(table.cell(i, 2))});
-  return rows;
-}
-
 TEST(MergeInputs, ReadArchivesAsTheLoaderDoes) {
   const std::string long1023(1023, 'x'), long1024(1024, 'x');
   const TagRows two = {{"feed", "FI-1", "m3/h"}, {"temp", "", "degC"}};
@@ -107,7 +98,7 @@ TEST(MergeInputs, ReadArchivesAsTheLoaderDoes) {
     try {
       MergeInput input;
       readMergeInput(path, {}, input);
-      got.rows = rowsOfRecords(input.records);
+      got.rows = rowsOf(input.records);
       // A sound archive is viewed in place, not loaded into tags.
       EXPECT_EQ(input.tags.GetTagCount(), 0);
     } catch (const ruvo_lists::DataError& error) {

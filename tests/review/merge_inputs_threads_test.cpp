@@ -19,15 +19,6 @@ using namespace ruvo_review;
 
 namespace {
 
-TagRows rowsOfRecords(const RecordTable& table) {
-  TagRows rows;
-  for (std::size_t i = 0; i < table.size(); ++i)
-    rows.push_back({std::string(table.cell(i, 0)),
-                    std::string(table.cell(i, 1)),
-                    std::string(table.cell(i, 2))});
-  return rows;
-}
-
 class ReadThree : public testing::Test {
  protected:
   void SetUp() override {
@@ -61,7 +52,7 @@ TEST_F(ReadThree, GivesWhatReadingEachGives) {
     for (int k = 0; k < 3; ++k) {
       MergeInput alone;
       readMergeInput(path(names[k]), {}, alone);
-      EXPECT_EQ(rowsOfRecords(three[k].records), rowsOfRecords(alone.records));
+      EXPECT_EQ(rowsOf(three[k].records), rowsOf(alone.records));
       EXPECT_EQ(three[k].list, alone.list);
       EXPECT_EQ(three[k].name, alone.name);
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ruvo_lists/tag_source.h"
+#include "ruvo_review/record_merge.h"
 
 using TagRows = std::vector<std::array<std::string, 3>>;
 
@@ -29,6 +30,16 @@ inline TagRows rowsOf(OvTagArray& tags) {
   for (int i = 0; i < tags.GetTagCount(); ++i)
     rows.push_back(
         {tags[i].GetModelName(), tags[i].GetDCSName(), tags[i].GetUnits()});
+  return rows;
+}
+
+// The first three fields of each record: a table of tags' texts.
+inline TagRows rowsOf(const ruvo_review::RecordTable& table) {
+  TagRows rows;
+  for (std::size_t i = 0; i < table.size(); ++i)
+    rows.push_back({std::string(table.cell(i, 0)),
+                    std::string(table.cell(i, 1)),
+                    std::string(table.cell(i, 2))});
   return rows;
 }
 
