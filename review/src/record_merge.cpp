@@ -1,26 +1,18 @@
 #include "ruvo_review/record_merge.h"
 
 #include <algorithm>
-#include <cctype>
 #include <unordered_map>
 #include <utility>
 
 #include "record_matching.h"
+#include "ruvo_review/placeholders.h"
 #include "ruvo_review/shown_text.h"
 
 namespace ruvo_review {
 
 bool isPlaceholder(std::string_view text) {
-  static const std::string_view kNames[] = {"", "unknown", "<no value>", "-",
-                                            "n/a"};
-  for (std::string_view name : kNames) {
-    if (name.size() != text.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size() && same; ++i)
-      same = std::tolower(static_cast<unsigned char>(text[i])) == name[i];
-    if (same) return true;
-  }
-  return false;
+  static const Placeholders defaults;
+  return defaults.contains(text);
 }
 
 const char* conflictKindName(ConflictKind kind) {

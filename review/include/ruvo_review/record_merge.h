@@ -53,7 +53,7 @@ struct RecordRules {
 constexpr std::size_t kNoField = SIZE_MAX;
 
 // A text that names nothing, so never proves that two records are one:
-// empty, "Unknown", "<No Value>", "-", "n/a" (any case).
+// the default Placeholders (empty, "Unknown", "<No Value>", "-", "n/a").
 bool isPlaceholder(std::string_view text);
 
 // Which side settles every conflict: kNone leaves them conflicts, written
