@@ -103,12 +103,16 @@ bool writesOver(const std::string& output, const std::string& input) {
   if (input.empty()) return false;
   if (output == "-") return ruvo_fileio::standardOutputIs(input);
   if (input == "-") return false;
-  std::error_code ec;
-  return input == output || fs::equivalent(ruvo_fileio::pathOf(input),
-                                           ruvo_fileio::pathOf(output), ec);
+  return namesOneFile(output, input);
 }
 
 }  // namespace
+
+bool namesOneFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return a == b ||
+         fs::equivalent(ruvo_fileio::pathOf(a), ruvo_fileio::pathOf(b), ec);
+}
 
 void refuseOutputOverInput(const std::string& output,
                            const std::vector<std::string>& inputs) {

@@ -4,11 +4,9 @@
 #include <iostream>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "git_setup.h"
-#include "ruvo_fileio/path.h"
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/files.h"
 #include "ruvo_lists/list_rows.h"
@@ -221,10 +219,7 @@ void runMerge(const Arguments& args) {
     refuseOutputOverInput(output, {basePath, theirsPath});
   if (!conflictsPath.empty()) {
     refuseOutputOverInput(conflictsPath, {basePath, oursPath, theirsPath});
-    std::error_code ec;
-    if (conflictsPath == output ||
-        std::filesystem::equivalent(ruvo_fileio::pathOf(conflictsPath),
-                                    ruvo_fileio::pathOf(output), ec))
+    if (output != "-" && namesOneFile(conflictsPath, output))
       throw UsageError("--conflicts " + conflictsPath +
                        " is OUT itself: give the conflict list a file of its "
                        "own");

@@ -32,6 +32,10 @@ std::string readInput(const std::string& path);
 void refuseOutputOverInput(const std::string& output,
                            const std::vector<std::string>& inputs);
 
+// Whether the names `a` and `b` (neither "-") are one file: the same name,
+// or the same device and inode; a name that names no file yet is no other.
+bool namesOneFile(const std::string& a, const std::string& b);
+
 // Calls `write` on a binary stream and makes what it wrote the content of
 // `path`: standard output for "-", else see ruvo_fileio::writeFile (a
 // regular file is replaced atomically once complete and durable, so a
