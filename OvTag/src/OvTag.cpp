@@ -3,7 +3,7 @@
 #include <new>
 #include <ostream>
 
-#include "huge_pages.h"
+#include "ruvo_memory/huge_pages.h"
 
 // Initialised in place rather than through the setters: blocks of default
 // tags are built by the million, and the constant texts need no measuring.
@@ -14,13 +14,10 @@ OvTag& OvTag::operator=(const OvTag& other) = default;
 OvTag::~OvTag() = default;
 
 namespace {
-// Blocks from this size up are offered huge pages (2 MiB on x86-64): a
-// million tags take about 100 MiB.
-constexpr std::size_t kHugePageBlock = 4u << 20;
-
+// Large blocks are offered huge pages: a million tags take about 100 MiB.
 void* advised(void* block, std::size_t size) {
-  if (block && size >= kHugePageBlock) {
-    ruvo_tag_detail::AdviseHugePages(block, size);
+  if (block && size >= ruvo_memory::kHugePageBlock) {
+    ruvo_memory::adviseHugePages(block, size);
   }
   return block;
 }

@@ -53,6 +53,17 @@ int syncFile(int fd) {
   return result;
 }
 
+// Asks the system to start writing the `size` bytes at `offset` to the
+// disk, without waiting: a large file's final sync then waits only for its
+// last bytes, the rest having gone out while it was written (Linux).
+void startWriteback(int fd, off_t offset, off_t size) {
+#if defined(__linux__)
+  ::sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd, (void)offset, (void)size;
+#endif
+}
+
 void closeQuietly(int fd) {
   if (fd >= 0) ::close(fd);
 }
@@ -230,7 +241,13 @@ class Replacement : public Destination {
   }
 
   std::error_code write(const char* data, std::size_t size) override {
-    return writeAll(m_fd, data, size);
+    const std::error_code failure = writeAll(m_fd, data, size);
+    m_written += static_cast<off_t>(size);
+    if (!failure && m_written - m_flushed >= kWriteback) {
+      startWriteback(m_fd, m_flushed, m_written - m_flushed);
+      m_flushed = m_written;
+    }
+    return failure;
   }
 
   void commit() override {
@@ -257,6 +274,10 @@ class Replacement : public Destination {
   }
 
  private:
+  // How many bytes are written before the system is asked to write them
+  // out (a hint only: the sync in commit() is what makes them durable).
+  static constexpr off_t kWriteback = off_t{8} << 20;
+
   void create(mode_t mode) {
 #if defined(O_TMPFILE)
     // Linking an unnamed file needs /proc (or a privilege); without it the
@@ -340,6 +361,8 @@ class Replacement : public Destination {
   int m_folderFd = -1;
   int m_fd = -1;
   std::string m_pendingName;  // the new file's name, while it has one
+  off_t m_written = 0;        // bytes written so far
+  off_t m_flushed = 0;        // of them, those the system was asked to write
   // Only for a file named from the start, from its creation to its rename.
   std::unique_ptr<RemovalOnSignal> m_removal;
 };

@@ -13,6 +13,7 @@
 #include "ruvo_fileio/standard_output.h"
 #include "ruvo_fileio/write_file.h"
 #include "ruvo_lists/errors.h"
+#include "ruvo_memory/huge_pages.h"
 
 namespace fs = std::filesystem;
 
@@ -88,7 +89,7 @@ std::string readInput(const std::string& path) {
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(ruvo_fileio::pathOf(path), ec);
   if (!ec && size < bytes.max_size())
-    bytes.reserve(static_cast<std::size_t>(size));
+    ruvo_memory::reserveOnHugePages(bytes, static_cast<std::size_t>(size));
   readAll(in, inputName(path), bytes);
   return bytes;
 }

@@ -12,6 +12,7 @@
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/line_ends.h"
 #include "ruvo_lists/workbook.h"
+#include "ruvo_memory/huge_pages.h"
 
 namespace ruvo_lists {
 
@@ -137,7 +138,7 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
                                     p, '\n', base + list.m_text.size() - p)));
          ++p)
       ++lines;
-    list.m_rows.reserve(lines);
+    ruvo_memory::reserveOnHugePages(list.m_rows, lines);
 
     RowSource source;
     source.mayHoldNul = std::memchr(base, '\0', list.m_text.size()) != nullptr;
@@ -158,7 +159,8 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
         // Room for as many cells a row as the first has; no more than the
         // text can hold (a cell but a row's first takes a separator).
         if (list.m_ends.capacity() == 0)
-          list.m_ends.reserve(
+          ruvo_memory::reserveOnHugePages(
+              list.m_ends,
               std::min(lines * fields.size(), list.m_text.size() + lines));
         // Each field is its raw bytes, then the separator.
         std::size_t at = begin;
@@ -248,7 +250,7 @@ std::optional<std::size_t> ListRows::columnNamed(
 
 std::vector<std::size_t> ListRows::tagRows() const {
   std::vector<std::size_t> rows;
-  rows.reserve(m_rows.size());
+  ruvo_memory::reserveOnHugePages(rows, m_rows.size());
   for (std::size_t r = 0; r < m_rows.size(); ++r)
     if (m_rows[r].kind == RowKind::kTag) rows.push_back(r);
   return rows;

@@ -1,9 +1,11 @@
 #include "ruvo_review/record_merge.h"
 
 #include <algorithm>
+#include <future>
 #include <unordered_map>
 #include <utility>
 
+#include "beside.h"
 #include "record_matching.h"
 #include "ruvo_review/placeholders.h"
 #include "ruvo_review/shown_text.h"
@@ -67,10 +69,14 @@ class Merger {
   RecordMerge run() {
     const std::size_t key = rules_.key;
     ids_ = keyIdsOf(base_, ours_, theirs_, key);
+    // The two sides are matched with the base apart, each reading only.
+    std::future<SideMatch> theirs = beside([this] {
+      return matchSide(base_, theirs_, ids_.base, ids_.theirs, ids_.baseCount,
+                       ids_.theirsCount, ids_.firstBase, rules_);
+    });
     o_ = matchSide(base_, ours_, ids_.base, ids_.ours, ids_.baseCount,
                    ids_.oursCount, ids_.firstBase, rules_);
-    t_ = matchSide(base_, theirs_, ids_.base, ids_.theirs, ids_.baseCount,
-                   ids_.theirsCount, ids_.firstBase, rules_);
+    t_ = theirs.get();
     flags_.assign(ids_.count, 0);
     mergeBase();
     mergeAdds();
@@ -113,73 +119,112 @@ class Merger {
     result_.conflicts.push_back(std::move(c));
   }
 
+  // The base's records, each with its match on either side. Most merge
+  // without a word, which is found for ranges of them on several threads;
+  // the others (a conflict, a doubt noted for their key) are merged after,
+  // in order.
   void mergeBase() {
     const std::size_t count = base_.size();
     std::vector<MergedRecord>& records = result_.records;
     records.reserve(count + count / 16);
     records.resize(count);
-    const std::size_t key = rules_.key;
-    for (std::size_t b = 0; b < count; ++b) {
-      MergedRecord& r = records[b];
-      r.base = static_cast<std::uint32_t>(b);
-      r.ours = o_.ofBase[b];
-      r.theirs = t_.ofBase[b];
-      if (r.ours == kAbsent && r.theirs == kAbsent) {
-        r.take = Take::kGone;
-        // Where one side kept records of the key that match none of the
-        // base's, one of them may be this one, changed past telling: its
-        // change and the other side's removal clash.
-        const std::uint32_t k = ids_.base[b];
-        if (o_.untold[k] != t_.untold[k]) {
-          const char* untold =
-              "removed it or changed it past telling (its key repeats)";
-          conflict(ConflictKind::kRepeated, base_.cell(b, key),
-                   o_.untold[k] ? untold : "removed it",
-                   o_.untold[k] ? "removed it" : untold);
-          flags_[k] |= o_.untold[k] ? kOursDoubted : kTheirsDoubted;
-        }
-        continue;
-      }
-      if (r.ours == kAbsent || r.theirs == kAbsent) {
-        // Removed on one side: fine when the other left the record alone.
-        const bool inOurs = r.ours != kAbsent;
-        const RecordTable& kept = inOurs ? ours_ : theirs_;
-        const std::uint32_t j = inOurs ? r.ours : r.theirs;
-        if (sameRecord(base_, b, kept, j)) {
-          r.take = Take::kGone;
-          continue;
-        }
-        std::vector<bool> changed(base_.fields);
-        for (std::size_t f = 0; f < base_.fields; ++f)
-          changed[f] = kept.cell(j, f) != base_.cell(b, f);
-        const std::string edit = describe(kept, j, changed);
-        // Where the remover kept records of the key that match none of
-        // the base's, one of them may be this one, changed past telling.
-        const bool untold = (inOurs ? t_ : o_).untold[ids_.base[b]];
-        const char* gone = untold ? "removed it or changed it past telling "
-                                    "(its key repeats)"
-                                  : "removed it";
-        conflict(untold ? ConflictKind::kRepeated : ConflictKind::kRemoved,
-                 base_.cell(b, key), inOurs ? edit : gone,
-                 inOurs ? gone : edit);
-        r.take = favoured_;
-        continue;
-      }
-      std::vector<bool> clash;
-      for (std::size_t f = 0; f < base_.fields; ++f) {
-        const std::string_view mine = ours_.cell(r.ours, f);
-        const std::string_view other = theirs_.cell(r.theirs, f);
-        const std::string_view was = base_.cell(b, f);
-        if (mine != other && mine != was && other != was) {
-          if (clash.empty()) clash.assign(base_.fields, false);
-          clash[f] = true;
-        }
-      }
-      if (!clash.empty())
-        conflict(ConflictKind::kChanged, base_.cell(b, key),
-                 describe(ours_, r.ours, clash),
-                 describe(theirs_, r.theirs, clash));
+    std::vector<std::uint8_t> quiet(count);
+    inRanges(count, 1 << 16, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t b = begin; b < end; ++b) quiet[b] = mergesQuietly(b);
+    });
+    for (std::size_t b = 0; b < count; ++b)
+      if (!quiet[b]) mergeBaseRecord(b);
+  }
+
+  // Matches base record b and takes what it can alone: whether the record
+  // merged so, with no conflict to report nor a flag to set.
+  bool mergesQuietly(std::size_t b) {
+    MergedRecord& r = result_.records[b];
+    r.base = static_cast<std::uint32_t>(b);
+    r.ours = o_.ofBase[b];
+    r.theirs = t_.ofBase[b];
+    if (r.ours == kAbsent && r.theirs == kAbsent) {
+      r.take = Take::kGone;
+      const std::uint32_t k = ids_.base[b];
+      return o_.untold[k] == t_.untold[k];
     }
+    if (r.ours == kAbsent || r.theirs == kAbsent) {
+      const bool inOurs = r.ours != kAbsent;
+      if (!sameRecord(base_, b, inOurs ? ours_ : theirs_,
+                      inOurs ? r.ours : r.theirs))
+        return false;
+      r.take = Take::kGone;
+      return true;
+    }
+    for (std::size_t f = 0; f < base_.fields; ++f) {
+      const std::string_view mine = ours_.cell(r.ours, f);
+      const std::string_view other = theirs_.cell(r.theirs, f);
+      if (mine != other && mine != base_.cell(b, f) &&
+          other != base_.cell(b, f))
+        return false;
+    }
+    return true;
+  }
+
+  // A base record that merged with a word (mergesQuietly() matched it):
+  // its conflict reported, the doubt about its key noted.
+  void mergeBaseRecord(std::size_t b) {
+    const std::size_t key = rules_.key;
+    MergedRecord& r = result_.records[b];
+    if (r.ours == kAbsent && r.theirs == kAbsent) {
+      r.take = Take::kGone;
+      // Where one side kept records of the key that match none of the
+      // base's, one of them may be this one, changed past telling: its
+      // change and the other side's removal clash.
+      const std::uint32_t k = ids_.base[b];
+      if (o_.untold[k] != t_.untold[k]) {
+        const char* untold =
+            "removed it or changed it past telling (its key repeats)";
+        conflict(ConflictKind::kRepeated, base_.cell(b, key),
+                 o_.untold[k] ? untold : "removed it",
+                 o_.untold[k] ? "removed it" : untold);
+        flags_[k] |= o_.untold[k] ? kOursDoubted : kTheirsDoubted;
+      }
+      return;
+    }
+    if (r.ours == kAbsent || r.theirs == kAbsent) {
+      // Removed on one side: fine when the other left the record alone.
+      const bool inOurs = r.ours != kAbsent;
+      const RecordTable& kept = inOurs ? ours_ : theirs_;
+      const std::uint32_t j = inOurs ? r.ours : r.theirs;
+      if (sameRecord(base_, b, kept, j)) {
+        r.take = Take::kGone;
+        return;
+      }
+      std::vector<bool> changed(base_.fields);
+      for (std::size_t f = 0; f < base_.fields; ++f)
+        changed[f] = kept.cell(j, f) != base_.cell(b, f);
+      const std::string edit = describe(kept, j, changed);
+      // Where the remover kept records of the key that match none of
+      // the base's, one of them may be this one, changed past telling.
+      const bool untold = (inOurs ? t_ : o_).untold[ids_.base[b]];
+      const char* gone = untold ? "removed it or changed it past telling "
+                                  "(its key repeats)"
+                                : "removed it";
+      conflict(untold ? ConflictKind::kRepeated : ConflictKind::kRemoved,
+               base_.cell(b, key), inOurs ? edit : gone, inOurs ? gone : edit);
+      r.take = favoured_;
+      return;
+    }
+    std::vector<bool> clash;
+    for (std::size_t f = 0; f < base_.fields; ++f) {
+      const std::string_view mine = ours_.cell(r.ours, f);
+      const std::string_view other = theirs_.cell(r.theirs, f);
+      const std::string_view was = base_.cell(b, f);
+      if (mine != other && mine != was && other != was) {
+        if (clash.empty()) clash.assign(base_.fields, false);
+        clash[f] = true;
+      }
+    }
+    if (!clash.empty())
+      conflict(ConflictKind::kChanged, base_.cell(b, key),
+               describe(ours_, r.ours, clash),
+               describe(theirs_, r.theirs, clash));
   }
 
   void mergeAdds() {

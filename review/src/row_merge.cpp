@@ -13,6 +13,7 @@
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/list_rows.h"
 #include "ruvo_lists/text_encoding.h"
+#include "ruvo_memory/huge_pages.h"
 #include "ruvo_review/merge.h"
 #include "ruvo_review/shown_text.h"
 
@@ -123,7 +124,7 @@ void recordsOf(const ListRows& list, const std::vector<std::size_t>& rows,
   table.spans.clear();
   spilled.clear();
   if (spans)
-    table.spans.reserve(rows.size() * width);
+    ruvo_memory::reserveOnHugePages(table.spans, rows.size() * width);
   else
     table.cells.reserve(rows.size() * width);
   auto put = [&](std::string_view cell) {

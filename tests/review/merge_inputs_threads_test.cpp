@@ -1,11 +1,14 @@
-// readMergeInputs reads BASE, OURS and THEIRS on three threads, and
-// mergeRows makes their records on three: run under ThreadSanitizer (label
+// readMergeInputs reads BASE, OURS and THEIRS on three threads, mergeRows
+// makes their records on three, and the merge of records matches the two
+// sides and the base's ranges on several: run under ThreadSanitizer (label
 // concurrency).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "ruvo_lists/errors.h"
 #include "ruvo_lists/tag_archive.h"
@@ -98,3 +101,39 @@ TEST_F(ReadThree, MergesListsRowByRowOnThreads) {
 }
 
 }  // namespace
+
+// Enough tags that the base's records are merged in ranges on several
+// threads: the conflicts still come in the base's order, each once, and
+// every clean change lands, whichever range its tag fell in.
+TEST(MergeOnThreads, ConflictsComeInTheBasesOrder) {
+  constexpr int kTags = 300000;
+  TagRows base;
+  for (int i = 0; i < kTags; ++i) {
+    const std::string n = std::to_string(i);
+    base.push_back({"tag" + n, "D-" + n, "kW"});
+  }
+  TagRows ours = base, theirs = base, merged = base;
+  std::vector<std::string> clashes;
+  for (int i = 0; i < kTags; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (i % 7919 == 11) {  // both change the units: a conflict, ours' kept
+      ours[at][2] = merged[at][2] = "MW";
+      theirs[at][2] = "W";
+      clashes.push_back(base[at][0]);
+    } else if (i % 1000 == 3) {  // one side each: both land
+      ours[at][1] = merged[at][1] = "ours-" + std::to_string(i);
+      theirs[at][2] = merged[at][2] = "bar";
+    }
+  }
+  ruvo_lists::TagSource b = sourceOf("base", base), o = sourceOf("ours", ours),
+                        t = sourceOf("theirs", theirs);
+  const MergeResult result = mergeTags(b, o, t, Key::kModel);
+  std::vector<std::string> said;
+  for (const MergeConflict& c : result.conflicts) {
+    EXPECT_EQ(c.kind, ConflictKind::kChanged) << c.line;
+    said.push_back(c.key);
+  }
+  EXPECT_EQ(said, clashes);
+  OvTagArray tags = result.merged;
+  EXPECT_EQ(rowsOf(tags), merged);
+}

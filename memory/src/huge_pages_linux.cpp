@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "huge_pages.h"
+#include "ruvo_memory/huge_pages.h"
 
-namespace ruvo_tag_detail {
+namespace ruvo_memory {
 
-void AdviseHugePages(void* block, std::size_t size) noexcept {
+void adviseHugePages(void* block, std::size_t size) noexcept {
   static const std::uintptr_t page =
       static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   // The whole pages inside the block: its first and last pages may hold
@@ -24,4 +24,4 @@ void AdviseHugePages(void* block, std::size_t size) noexcept {
   }
 }
 
-}  // namespace ruvo_tag_detail
+}  // namespace ruvo_memory
