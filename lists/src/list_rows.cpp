@@ -89,6 +89,7 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
                                    sheetRow.cells[i].size(), false,
                                    sheetRow.cells[i].size(), false});
           row.end = row.next = offset32(list.m_text.size());
+          row.plainQuotes = true;
           row.cellCount = offset32(sheetRow.cells.size());
           const std::size_t number = sheetRow.number;
           index = number > 0 ? number - 1 : 0;
@@ -96,6 +97,7 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
                          ? RowKind::kTag
                          : kindOf(rules, index, fields, false);
           list.m_rows.push_back(row);
+          if (row.kind == RowKind::kTag) list.noteTexts(list.m_rows.size() - 1);
         });
     rules.end();
     list.m_tagColumns = rules.columns();
@@ -162,10 +164,14 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
           ruvo_memory::reserveOnHugePages(
               list.m_ends,
               std::min(lines * fields.size(), list.m_text.size() + lines));
-        // Each field is its raw bytes, then the separator.
+        // Each field is its raw bytes, then the separator. A quoted text
+        // that the reader found in place has no quote inside it.
         std::size_t at = begin;
+        row.plainQuotes = true;
         for (const Field& field : fields) {
           list.m_ends.push_back(offset32(at + field.raw));
+          if (field.quoted && field.text != base + at + 1)
+            row.plainQuotes = false;
           at += field.raw + 1;
         }
         row.end = list.m_ends.back();
@@ -176,6 +182,7 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
         if (rules.columnsKnown() && rules.headerIndex() == index)
           list.m_header = list.m_rows.size();
         list.m_rows.push_back(row);
+        if (row.kind == RowKind::kTag) list.noteTexts(list.m_rows.size() - 1);
       }
       rules.end();
     } catch (const RecordFault& fault) {
@@ -208,7 +215,20 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
   for (std::size_t column : list.m_tagColumns)
     if (column != kNoColumn && column >= list.m_columnCount)
       list.m_columnCount = column + 1, list.m_names.resize(column + 1);
+  list.m_holds.resize(list.m_columnCount, false);
   return list;
+}
+
+void ListRows::noteTexts(std::size_t row) {
+  const std::size_t cells = m_rows[row].cellCount;
+  if (m_holds.size() < cells) m_holds.resize(cells, false);
+  std::string scratch;
+  for (std::size_t c = 0; c < cells; ++c) {
+    // An unquoted cell's text is its bytes; only a quoted one is unquoted.
+    if (m_holds[c] || raw(row, c).empty()) continue;
+    if (quoted(row, c) && text(row, c, scratch).empty()) continue;
+    m_holds[c] = true;
+  }
 }
 
 bool ListRows::quoted(std::size_t row, std::size_t column) const {

@@ -1,7 +1,10 @@
 #include "record_matching.h"
 
+#include <future>
 #include <limits>
 #include <stdexcept>
+
+#include "beside.h"
 
 namespace ruvo_review {
 
@@ -71,23 +74,29 @@ KeyIds keyIdsOf(const RecordTable& base, const RecordTable& ours,
         hash, [&](std::uint32_t first) { return textOfFirst(first) == text; },
         static_cast<std::uint32_t>(starts[t] + i));
   };
-  // The base's keys, each hash worked out some records ahead so that its
-  // slot can be fetched in time.
-  constexpr std::size_t kAhead = 16;
-  std::uint64_t ahead[kAhead];
-  ids.base.resize(base.size());
-  for (std::size_t i = 0; i < base.size() + kAhead; ++i) {
-    // Slot i % kAhead holds record i - kAhead's hash, then record i's.
-    if (i >= kAhead)
-      ids.base[i - kAhead] = insert(0, i - kAhead, ahead[i % kAhead]);
-    if (i < base.size()) {
-      ahead[i % kAhead] = textHash(base.cell(i, key));
-      classes.prefetch(ahead[i % kAhead]);
+  // The base's keys, their hashes worked out first (in ranges, on several
+  // threads) so that each slot can be fetched some records ahead of its
+  // use.
+  {
+    std::vector<std::uint64_t> hashes(base.size());
+    inRanges(base.size(), 1 << 16, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i)
+        hashes[i] = textHash(base.cell(i, key));
+    });
+    constexpr std::size_t kAhead = 16;
+    ids.base.resize(base.size());
+    for (std::size_t i = 0; i < base.size(); ++i) {
+      if (i + kAhead < base.size()) classes.prefetch(hashes[i + kAhead]);
+      ids.base[i] = insert(0, i, hashes[i]);
     }
   }
   // A side's records mostly follow the base's in its order: the base
-  // record after the last one met is tried first, without a hash.
-  for (std::size_t t = 1; t < 3; ++t) {
+  // record after the last one met is tried first, without a hash. The two
+  // sides only look the base's keys up, each on a thread of its own; the
+  // keys they add are numbered after, ours' first, in order, as if each
+  // had been added where it was met.
+  std::vector<std::uint32_t> added[3];
+  auto follow = [&](std::size_t t) {
     const RecordTable& table = *tables[t];
     std::vector<std::uint32_t>& out = *keys[t];
     out.resize(table.size());
@@ -98,22 +107,38 @@ KeyIds keyIdsOf(const RecordTable& base, const RecordTable& ours,
         out[i] = ids.base[guess++];
         continue;
       }
-      out[i] = insert(t, i, textHash(text));
-      const std::uint32_t first = classes.first(out[i]);
-      if (first < starts[1]) guess = first + 1;
+      out[i] = classes.find(textHash(text), [&](std::uint32_t first) {
+        return textOfFirst(first) == text;
+      });
+      if (out[i] == kAbsent)
+        added[t].push_back(static_cast<std::uint32_t>(i));
+      else
+        guess = classes.first(out[i]) + 1;
     }
+  };
+  {
+    std::future<void> theirsFollowed = beside([&] { follow(2); });
+    follow(1);
+    theirsFollowed.get();
   }
+  for (std::size_t t = 1; t < 3; ++t)
+    for (std::uint32_t i : added[t])
+      (*keys[t])[i] = insert(t, i, textHash(tables[t]->cell(i, key)));
+  // How many records of each input have each key: the three counted apart.
   ids.count = classes.classes();
-  ids.baseCount.assign(ids.count, 0);
-  ids.oursCount.assign(ids.count, 0);
-  ids.theirsCount.assign(ids.count, 0);
+  auto count = [&ids](const std::vector<std::uint32_t>& of,
+                      std::vector<std::uint32_t>& counts) {
+    counts.assign(ids.count, 0);
+    for (std::uint32_t k : of) ++counts[k];
+  };
+  std::future<void> counted[2] = {
+      beside([&] { count(ids.ours, ids.oursCount); }),
+      beside([&] { count(ids.theirs, ids.theirsCount); })};
+  count(ids.base, ids.baseCount);
   ids.firstBase.assign(ids.count, kAbsent);
-  for (std::size_t i = ids.base.size(); i-- > 0;) {
-    ++ids.baseCount[ids.base[i]];
+  for (std::size_t i = ids.base.size(); i-- > 0;)
     ids.firstBase[ids.base[i]] = static_cast<std::uint32_t>(i);
-  }
-  for (std::uint32_t k : ids.ours) ++ids.oursCount[k];
-  for (std::uint32_t k : ids.theirs) ++ids.theirsCount[k];
+  for (std::future<void>& done : counted) done.get();
   return ids;
 }
 

@@ -46,28 +46,6 @@ std::string columnName(const ListRows& list, std::size_t column) {
   return "column " + std::to_string(column + 1);
 }
 
-// For each column of `list`, whether any of its rows `tagRows` has a text
-// there: one pass over the rows, ended once every column has shown one.
-// An unquoted cell's text is its bytes; only a quoted one is unquoted.
-std::vector<bool> columnsHoldingText(const ListRows& list,
-                                     const std::vector<std::size_t>& tagRows) {
-  const std::size_t width = list.columnCount();
-  std::vector<bool> holds(width, false);
-  std::size_t left = width;
-  std::string scratch;
-  for (std::size_t i = 0; i < tagRows.size() && left > 0; ++i) {
-    const std::size_t row = tagRows[i];
-    const std::size_t cells = std::min(width, list.cellCount(row));
-    for (std::size_t c = 0; c < cells; ++c) {
-      if (holds[c] || list.raw(row, c).empty()) continue;
-      if (list.quoted(row, c) && list.text(row, c, scratch).empty()) continue;
-      holds[c] = true;
-      --left;
-    }
-  }
-  return holds;
-}
-
 // For each column of `list`, the column of OURS it is: the one of the same
 // header name (any case; the k-th of a name for the k-th), or by position
 // where either has no header. Throws DataError for a column OURS lacks
@@ -103,79 +81,37 @@ std::vector<std::size_t> columnsInOurs(const ListRows& list,
 }
 
 // The records of `list`: its rows `rows` (those that hold a tag), each
-// cell in the field that `to` gives for its column (none: left out). The
-// cells are written once each, record by record, as spans of the list's
-// text (views where the text is too large for them); a quoted text is read
-// in place unless unquoting changes it, else kept in `spilled` (`owned`).
+// cell in the field that `to` gives for its column (none: left out),
+// viewed where it stands. A row whose quotes are not plain is read now,
+// its texts kept in `owned` where unquoting changed them.
 void recordsOf(const ListRows& list, const std::vector<std::size_t>& rows,
                const std::vector<std::size_t>& to, std::size_t width,
-               RecordTable& table, std::vector<char>& spilled,
-               std::deque<std::string>& owned) {
-  // The column of each field (none: an empty cell).
-  std::vector<std::size_t> columnOf(width, kNone);
-  for (std::size_t c = 0; c < to.size(); ++c)
-    if (to[c] != kNone) columnOf[to[c]] = c;
-  const std::string& text = list.text();
-  // Unquoting only shortens a cell, and cells do not overlap: what is
-  // spilled is shorter than the text, so one bound serves both buffers.
-  const bool spans = text.size() < RecordTable::kSecond;
+               RecordTable& table, std::deque<std::string>& owned) {
+  if (list.rowCount() >= RecordTable::kAside)
+    throw std::length_error("too many rows to merge");
+  table = RecordTable();
+  table.list = &list;
   table.fields = width;
-  table.cells.clear();
-  table.spans.clear();
-  spilled.clear();
-  if (spans)
-    ruvo_memory::reserveOnHugePages(table.spans, rows.size() * width);
-  else
-    table.cells.reserve(rows.size() * width);
-  auto put = [&](std::string_view cell) {
-    if (!spans)
-      table.cells.push_back(cell);
-    else if (cell.empty())
-      table.spans.push_back({0, 0});
-    else
-      table.spans.push_back(
-          {static_cast<std::uint32_t>(cell.data() - text.data()),
-           static_cast<std::uint32_t>(cell.size())});
-  };
-  // A quoted text that unquoting changes: kept apart from the list's text
-  // when it no longer stands there.
+  // The column of each field (none: an empty cell).
+  table.columns.assign(width, kNone);
+  for (std::size_t c = 0; c < to.size(); ++c)
+    if (to[c] != kNone) table.columns[to[c]] = c;
+  ruvo_memory::reserveOnHugePages(table.rows, rows.size());
   std::string scratch;
-  auto putUnquoted = [&](std::size_t row, std::size_t column) {
-    const std::string_view cell = list.text(row, column, scratch);
-    if (cell.empty() || (cell.data() >= text.data() &&
-                         cell.data() < text.data() + text.size())) {
-      put(cell);
-    } else if (spans) {
-      table.spans.push_back(
-          {static_cast<std::uint32_t>(spilled.size()) | RecordTable::kSecond,
-           static_cast<std::uint32_t>(cell.size())});
-      spilled.insert(spilled.end(), cell.begin(), cell.end());
-    } else {
-      owned.emplace_back(cell);
-      put(owned.back());
-    }
-  };
-  const bool quoting = list.form().quoting;
   for (std::size_t row : rows) {
-    const std::size_t cells = list.cellCount(row);
-    for (std::size_t column : columnOf) {
-      if (column == kNone || column >= cells) {
-        put({});
-        continue;
-      }
-      std::string_view cell = list.raw(row, column);
-      if (quoting && !cell.empty() && cell.front() == '"') {
-        if (cell.size() < 2 || cell.find('"', 1) != cell.size() - 1) {
-          putUnquoted(row, column);
-          continue;
-        }
-        cell = cell.substr(1, cell.size() - 2);
-      }
-      put(cell);
+    if (list.rows()[row].plainQuotes) {
+      table.rows.push_back(static_cast<std::uint32_t>(row));
+      continue;
+    }
+    table.rows.push_back(RecordTable::kAside + static_cast<std::uint32_t>(
+                                                   table.aside.size() / width));
+    for (std::size_t column : table.columns) {
+      std::string_view text;
+      if (column != kNone) text = list.text(row, column, scratch);
+      if (text.data() == scratch.data()) text = owned.emplace_back(text);
+      table.aside.push_back(text);
     }
   }
-  table.origins[0] = text.data();
-  table.origins[1] = spilled.data();
 }
 
 // An archive's tags as records: each text in the field of OURS' column of
@@ -208,22 +144,16 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
   const std::size_t width = list.columnCount();
 
   // Each list's rows that hold a tag, and which of its columns hold a
-  // text: a pass over each list, the three at once.
+  // text.
   struct Scan {
     std::vector<std::size_t> tagRows;
     std::vector<bool> holds;
   } scans[3];
-  {
-    auto scan = [&](std::size_t k) {
-      const MergeInput& input = k == 0 ? base : k == 1 ? ours : theirs;
-      if (!input.rows) return;
-      scans[k].tagRows = input.rows->tagRows();
-      scans[k].holds = columnsHoldingText(*input.rows, scans[k].tagRows);
-    };
-    std::future<void> made[2] = {beside([&] { scan(0); }),
-                                 beside([&] { scan(2); })};
-    scan(1);
-    for (std::future<void>& done : made) done.get();
+  for (std::size_t k = 0; k < 3; ++k) {
+    const MergeInput& input = k == 0 ? base : k == 1 ? ours : theirs;
+    if (!input.rows) continue;
+    scans[k].tagRows = input.rows->tagRows();
+    scans[k].holds = input.rows->columnsHoldingText();
   }
   // Each side's columns as OURS' (an archive's: OURS' tag columns), and
   // whether it holds a text in them.
@@ -295,8 +225,7 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
     // thread of its own, where one starts.
     auto tableOf = [&](std::size_t k) {
       if (k == 1) {
-        recordsOf(list, oursRows, fieldOf, fields, rows.ours, rows.spilled[1],
-                  rows.owned[1]);
+        recordsOf(list, oursRows, fieldOf, fields, rows.ours, rows.owned[1]);
         return;
       }
       const Side& side = sides[k / 2];
@@ -310,7 +239,7 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
       for (std::size_t& column : to)
         if (column != kNone) column = fieldOf[column];
       recordsOf(*side.input->rows, side.tagRows, to, fields, table,
-                rows.spilled[k], rows.owned[k]);
+                rows.owned[k]);
     };
     {
       std::future<void> made[2] = {beside([&] { tableOf(0); }),

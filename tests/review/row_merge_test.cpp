@@ -118,6 +118,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "B,2,bar,\"a \"\"c\"\"\"\nC,3,%,\"c\"\"1\"\n",
                 {"conflict: key \"C\": ours Note \"c\\\"1\" , theirs Note "
                  "\"c\\\"2\""}},
+        // Quotes a reader takes as they come: text after the closing
+        // quote (as an OPC server writes it), read as the text it is, in
+        // rows that change and rows that do not.
+        RowCase{"texts_after_a_closing_quote",
+                "Tag,Address,Unit,Note\nA,1,kW,\"sind \"0\"\"\n"
+                "B,2,bar,\"x\"\nC,3,%,\"c\"\n",
+                "Tag,Address,Unit,Note\nA,1,kW,\"sind \"0\"\"\n"
+                "B,2,bar,\"x\"\nC,3,%,\"c\"1\n",
+                "Tag,Address,Unit,Note\nA,1,MW,\"sind \"0\"\"\n"
+                "B,2,bar,\"x\"y\nC,3,%,\"c\"\n",
+                "Tag,Address,Unit,Note\nA,1,MW,\"sind \"0\"\"\n"
+                "B,2,bar,\"xy\"\nC,3,%,\"c\"1\n",
+                {}},
         // Without a header: columns by position.
         RowCase{"no_header",
                 "A,1,kW,x\n",

@@ -47,6 +47,9 @@ class ListRows {
     std::uint32_t cellCount;
     std::uint32_t line;  // the line (a workbook's row) it begins on
     RowKind kind;
+    // Every quoted cell of the row is a text in quotes with no quote
+    // inside it, nor anything after it: see plainText().
+    bool plainQuotes;
   };
 
   // How the list was written, which a rewritten list keeps.
@@ -91,6 +94,14 @@ class ListRows {
     return std::string_view(m_text.data() + begin,
                             m_ends[r.firstCell + column] - begin);
   }
+  // That cell's text, in a row whose quotes are plain (Row::plainQuotes):
+  // its bytes, a quoted one's without its quotes. Inline, as raw() is.
+  std::string_view plainText(std::size_t row, std::size_t column) const {
+    const std::string_view cell = raw(row, column);
+    if (m_form.quoting && !cell.empty() && cell.front() == '"')
+      return cell.substr(1, cell.size() - 2);
+    return cell;
+  }
   // Whether that cell is quoted.
   bool quoted(std::size_t row, std::size_t column) const;
   // That cell's text, as import reads it: unquoted, "" read as ". Points
@@ -114,6 +125,9 @@ class ListRows {
 
   // The rows that hold a tag, in the order import reads their tags.
   std::vector<std::size_t> tagRows() const;
+  // For each column, whether any row that holds a tag has a text there
+  // (a quoted empty text is none).
+  const std::vector<bool>& columnsHoldingText() const { return m_holds; }
 
  private:
   std::string m_name;
@@ -128,6 +142,10 @@ class ListRows {
   std::size_t m_columnCount = 0;
   std::vector<std::string> m_names;
   std::array<std::size_t, 3> m_tagColumns = {0, 1, 2};
+  std::vector<bool> m_holds;
+
+  // Notes the columns in which row `row`, one that holds a tag, has a text.
+  void noteTexts(std::size_t row);
 };
 
 // Writes a ListRows back in its own form. Rows are written in the order

@@ -13,11 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "ruvo_lists/list_rows.h"
+
 namespace ruvo_review {
 
 // Records of `fields` texts each: record i's field f is cells[i * fields +
 // f], or, where `spans` is not empty, spans[i * fields + f] (half the
-// bytes, for tables of millions of texts in at most two buffers).
+// bytes, for tables of millions of texts in at most two buffers), or,
+// where `list` is set, a cell of a row of that list (below).
 struct RecordTable {
   // A text of `size` bytes at `at` (past its top bit) in the buffer
   // origins[at >> 31].
@@ -29,10 +32,31 @@ struct RecordTable {
   std::vector<std::string_view> cells;
   std::vector<Span> spans;
   const char* origins[2] = {nullptr, nullptr};
+
+  // Records that are rows of a list, viewed where they stand (no cell is
+  // copied): record i is row rows[i] of `list`, its field f the text of
+  // the row's cell in column columns[f] (ListRows::kNoColumn: empty). A
+  // row whose quotes are not plain (see ListRows::Row) was read when the
+  // table was made: rows[i] is then kAside + k, its fields aside[k *
+  // fields + f].
+  const ruvo_lists::ListRows* list = nullptr;
+  std::vector<std::uint32_t> rows;
+  std::vector<std::size_t> columns;
+  std::vector<std::string_view> aside;
+  static constexpr std::uint32_t kAside = std::uint32_t{1} << 31;
+
   std::size_t size() const {
+    if (list) return rows.size();
     return fields ? (spans.empty() ? cells.size() : spans.size()) / fields : 0;
   }
   std::string_view cell(std::size_t record, std::size_t field) const {
+    if (list) {
+      const std::uint32_t row = rows[record];
+      if (row >= kAside) return aside[(row - kAside) * fields + field];
+      const std::size_t column = columns[field];
+      if (column == ruvo_lists::ListRows::kNoColumn) return {};
+      return list->plainText(row, column);
+    }
     if (spans.empty()) return cells[record * fields + field];
     const Span span = spans[record * fields + field];
     return {origins[span.at >> 31] + (span.at & (kSecond - 1)), span.size};

@@ -24,10 +24,8 @@ struct RowMerge {
   // BASE or THEIRS has too (the others are OURS' own, left as they are).
   RecordTable base, ours, theirs;
   std::vector<std::size_t> columns;
-  // Texts that unquoting changed, of BASE, OURS and THEIRS: one buffer
-  // each that the tables' spans view, or (a list too large for spans) one
-  // string a text.
-  std::array<std::vector<char>, 3> spilled;
+  // Texts that unquoting changed, of BASE, OURS and THEIRS, which the
+  // tables view.
   std::array<std::deque<std::string>, 3> owned;
   RecordMerge merge;
   // By merged record: THEIRS' row is BASE's byte for byte, so the record
