@@ -502,10 +502,18 @@ class Merger {
     // lead's record p; a counting sort keeps their order.
     std::vector<std::uint32_t> starts(lead.size() + 2, 0);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> placed;
-    std::uint32_t anchor = 0;
+    // Where both sides added records at one place, ours' come first: when
+    // ours lead, theirs' go after the run of ours' own that follows the
+    // record they follow (each run passed once: O(records) in all).
+    auto past = [&](std::uint32_t p) {
+      if (!theirsLead)
+        while (p < lead.size() && (records[lead[p]].theirs == kAbsent)) ++p;
+      return p;
+    };
+    std::uint32_t anchor = past(0);
     for (std::uint32_t r : follow) {
       if (inLead(records[r])) {
-        anchor = leadAt[r] + 1;
+        anchor = past(leadAt[r] + 1);
       } else if (kept(records[r])) {
         placed.emplace_back(anchor, r);
         ++starts[anchor + 1];
