@@ -46,6 +46,17 @@ std::string columnName(const ListRows& list, std::size_t column) {
   return "column " + std::to_string(column + 1);
 }
 
+// The refusal of a merge that would drop column `column` of `list`, one
+// that OURS has not.
+DataError droppedColumn(const ListRows& list, std::size_t column,
+                        const ListRows& ours) {
+  return DataError(list.name(),
+                   "has a column " + quoted(columnName(list, column)) +
+                       " that OURS (" + ours.name() +
+                       ") has not: the merge would drop it; give OURS the "
+                       "column, or merge lists of the same columns");
+}
+
 // For each column of `list`, the column of OURS it is: the one of the same
 // header name (any case; the k-th of a name for the k-th), or by position
 // where either has no header. Throws DataError for a column OURS lacks
@@ -71,13 +82,26 @@ std::vector<std::size_t> columnsInOurs(const ListRows& list,
         to[c] = found->second[k];
     }
     if (to[c] == kNone && c < holds.size() && holds[c])
-      throw DataError(list.name(),
-                      "has a column " + quoted(columnName(list, c)) +
-                          " that OURS (" + ours.name() +
-                          ") has not: the merge would drop it; give OURS "
-                          "the column, or merge lists of the same columns");
+      throw droppedColumn(list, c, ours);
   }
   return to;
+}
+
+// Throws DataError for a column that THEIRS added (by its header, one
+// that neither OURS nor BASE has) and that `to` finds no column of OURS
+// for, though it holds no text: the merge would drop THEIRS' new column.
+// A column without a name (a header's trailing separator) holds nothing.
+void refuseColumnsAdded(const ListRows& theirs,
+                        const std::vector<std::size_t>& to,
+                        const MergeInput& base, const ListRows& ours) {
+  if (!theirs.headerRow() || !ours.headerRow()) return;
+  for (std::size_t c = 0; c < to.size(); ++c) {
+    const std::string& name = theirs.columnNames()[c];
+    if (to[c] != kNone || name.empty()) continue;
+    if (base.rows && base.rows->headerRow() && base.rows->columnNamed(name))
+      continue;  // BASE had it, and OURS took it out
+    throw droppedColumn(theirs, c, ours);
+  }
 }
 
 // The records of `list`: its rows `rows` (those that hold a tag), each
@@ -176,6 +200,7 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
     side.tagRows = std::move(scans[2 * k].tagRows);
     const std::vector<bool>& holds = scans[2 * k].holds;
     side.to = columnsInOurs(rows, list, holds);
+    if (k == 1) refuseColumnsAdded(rows, side.to, base, list);
     const std::size_t theirKey = rows.tagColumns()[keyIndex];
     if (theirKey == kNone || side.to[theirKey] != keyColumn)
       throw DataError(side.input->name,

@@ -151,25 +151,31 @@ TEST(RowMerge, RefusesToDropAColumn) {
       listInput("base.csv", "Model name,DCS name,Units\na,A,kW\n", options);
   const MergeInput ours =
       listInput("ours.csv", "Model name,DCS name,Units\na,A,kW\n", options);
-  // An empty column OURS lacks is nothing to drop...
+  // An empty column that OURS took out of BASE is dropped, as OURS did,
+  // and so is one without a name (a header's trailing separator)...
+  const MergeInput hadNotes = listInput(
+      "base.csv", "Model name,DCS name,Units,Notes\na,A,kW,\n", options);
   const MergeInput empty = listInput(
       "theirs.csv", "Model name,DCS name,Units,Notes\na,A,MW,\n", options);
-  EXPECT_NO_THROW(mergeRows(base, ours, empty, Key::kModel, Favor::kNone));
-  // ...one with a text is.
+  EXPECT_NO_THROW(mergeRows(hadNotes, ours, empty, Key::kModel, Favor::kNone));
+  const MergeInput unnamed =
+      listInput("theirs.csv", "Model name,DCS name,Units,\na,A,MW,\n", options);
+  EXPECT_NO_THROW(mergeRows(base, ours, unnamed, Key::kModel, Favor::kNone));
+  // ...but one that THEIRS added is THEIRS' change, with a text or none.
   const MergeInput notes =
       listInput("theirs.csv",
                 "Model name,DCS name,Units,Notes\na,A,MW,see P&ID\n", options);
-  try {
-    mergeRows(base, ours, notes, Key::kModel, Favor::kNone);
-    FAIL() << "merged";
-  } catch (const ruvo_lists::DataError& error) {
-    EXPECT_NE(
-        std::string(error.what())
-            .find("theirs.csv: has a column \"Notes\" that OURS (ours.csv) "
-                  "has not: the merge would drop it"),
-        std::string::npos)
-        << error.what();
-  }
+  for (const MergeInput* added : {&empty, &notes}) try {
+      mergeRows(base, ours, *added, Key::kModel, Favor::kNone);
+      FAIL() << "merged";
+    } catch (const ruvo_lists::DataError& error) {
+      EXPECT_NE(
+          std::string(error.what())
+              .find("theirs.csv: has a column \"Notes\" that OURS (ours.csv) "
+                    "has not: the merge would drop it"),
+          std::string::npos)
+          << error.what();
+    }
   // A column that BASE fills and THEIRS dropped would be emptied.
   const MergeInput both =
       listInput("base.csv",

@@ -54,6 +54,13 @@ tool_case(workbooks.merge_into_an_xlsx_without_suffix
   RUN import @WORK@/merge_file_ours --sheet Tags -o @WORK@/got.tags
   RUN import @DATA@/review/merged.csv -o @WORK@/expected.tags
   SAME @WORK@/got.tags @WORK@/expected.tags)
+# ...and says that the workbook holds texts only.
+tool_case(workbooks.merge_into_an_xlsx_says_it_keeps_texts
+  RUN import @DATA@/review/ours.csv -o @WORK@/ours.tags
+  RUN export @WORK@/ours.tags --format xlsx -o @WORK@/merge_file_ours
+  RUN merge @DATA@/review/base.csv @WORK@/merge_file_ours
+      @DATA@/review/theirs.csv -o @WORK@/merge_file_ours
+  STDERR "^ruvo_tagtool: warning: [^\n]*merge_file_ours: the workbook written holds the sheet's cells as texts: formatting and formulas are not kept\n$")
 # The merge writes one sheet: a workbook OURS with another sheet that holds
 # anything is refused, not written without it.
 tool_case(workbooks.merge_into_an_xlsx_of_two_sheets_refused

@@ -251,6 +251,10 @@ void runMerge(const Arguments& args) {
     rows = mergeRows(base, ours, theirs, key, favor);
     writeOutput(output,
                 [&](std::ostream& out) { writeMergedRows(out, rows, ours); });
+    if (ours.rows->form().workbook)
+      std::cerr << "ruvo_tagtool: warning: " << outputName(output)
+                << ": the workbook written holds the sheet's cells as texts: "
+                   "formatting and formulas are not kept\n";
   } else {
     rows.merge = mergeRecords(base.records, ours.records, theirs.records,
                               tagRules(key), favor);
