@@ -97,7 +97,7 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
                          ? RowKind::kTag
                          : kindOf(rules, index, fields, false);
           list.m_rows.push_back(row);
-          if (row.kind == RowKind::kTag) list.noteTexts(list.m_rows.size() - 1);
+          if (row.kind == RowKind::kTag) list.noteTexts(fields);
         });
     rules.end();
     list.m_tagColumns = rules.columns();
@@ -182,7 +182,7 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
         if (rules.columnsKnown() && rules.headerIndex() == index)
           list.m_header = list.m_rows.size();
         list.m_rows.push_back(row);
-        if (row.kind == RowKind::kTag) list.noteTexts(list.m_rows.size() - 1);
+        if (row.kind == RowKind::kTag) list.noteTexts(fields);
       }
       rules.end();
     } catch (const RecordFault& fault) {
@@ -219,16 +219,14 @@ ListRows ListRows::read(const std::string& name, std::string&& bytes,
   return list;
 }
 
-void ListRows::noteTexts(std::size_t row) {
-  const std::size_t cells = m_rows[row].cellCount;
-  if (m_holds.size() < cells) m_holds.resize(cells, false);
-  std::string scratch;
-  for (std::size_t c = 0; c < cells; ++c) {
-    // An unquoted cell's text is its bytes; only a quoted one is unquoted.
-    if (m_holds[c] || raw(row, c).empty()) continue;
-    if (quoted(row, c) && text(row, c, scratch).empty()) continue;
-    m_holds[c] = true;
-  }
+void ListRows::noteTexts(const std::vector<Field>& fields) {
+  if (m_holds.size() < fields.size()) m_holds.resize(fields.size(), false);
+  // A quoted cell holds a text when its unquoted text is not empty; any
+  // other when it has bytes.
+  for (std::size_t c = 0; c < fields.size(); ++c)
+    if (!m_holds[c] && fields[c].raw > 0 &&
+        (!fields[c].quoted || fields[c].size > 0))
+      m_holds[c] = true;
 }
 
 bool ListRows::quoted(std::size_t row, std::size_t column) const {

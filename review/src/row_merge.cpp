@@ -217,7 +217,8 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
   // others are OURS' own, left as they are. A column that BASE fills and
   // THEIRS has not would be emptied: refused.
   RowMerge rows;
-  const std::vector<std::size_t> oursRows = std::move(scans[1].tagRows);
+  rows.oursRows = std::move(scans[1].tagRows);
+  const std::vector<std::size_t>& oursRows = rows.oursRows;
   const std::vector<bool>& oursHolds = scans[1].holds;
   std::vector<std::size_t> merged, filled;
   for (std::size_t c = 0; c < width; ++c) {
@@ -311,14 +312,17 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
         return std::string_view(list.text()).substr(r.begin, r.end - r.begin);
       };
       const std::vector<MergedRecord>& records = rows.merge.records;
-      rows.theirsAsBase.assign(records.size(), false);
-      for (std::size_t i = 0; i < records.size(); ++i) {
-        const MergedRecord& r = records[i];
-        if (r.base != kAbsent && r.theirs != kAbsent &&
-            bytesOf(was, sides[0].tagRows[r.base]) ==
-                bytesOf(now, sides[1].tagRows[r.theirs]))
-          rows.theirsAsBase[i] = true;
-      }
+      rows.theirsAsBase.assign(records.size(), 0);
+      inRanges(records.size(), 1 << 16,
+               [&](std::size_t begin, std::size_t end) {
+                 for (std::size_t i = begin; i < end; ++i) {
+                   const MergedRecord& r = records[i];
+                   rows.theirsAsBase[i] =
+                       r.base != kAbsent && r.theirs != kAbsent &&
+                       bytesOf(was, sides[0].tagRows[r.base]) ==
+                           bytesOf(now, sides[1].tagRows[r.theirs]);
+                 }
+               });
     }
   }
   return rows;
@@ -328,7 +332,7 @@ void writeMergedRows(std::ostream& out, const RowMerge& rows,
                      const MergeInput& ours) {
   const ListRows& list = *ours.rows;
   const std::vector<ListRows::Row>& all = list.rows();
-  const std::vector<std::size_t> tagRows = list.tagRows();
+  const std::vector<std::size_t>& tagRows = rows.oursRows;
   const RecordMerge& merge = rows.merge;
   ruvo_lists::ListRowsWriter::Edits edits;
   auto editOf = [&](std::size_t column, std::string_view text) {

@@ -158,6 +158,10 @@ TEST(RowMerge, RefusesToDropAColumn) {
   const MergeInput empty = listInput(
       "theirs.csv", "Model name,DCS name,Units,Notes\na,A,MW,\n", options);
   EXPECT_NO_THROW(mergeRows(hadNotes, ours, empty, Key::kModel, Favor::kNone));
+  const MergeInput quotedEmpty = listInput(
+      "base.csv", "Model name,DCS name,Units,Notes\na,A,kW,\"\"\n", options);
+  EXPECT_NO_THROW(
+      mergeRows(quotedEmpty, ours, empty, Key::kModel, Favor::kNone));
   const MergeInput unnamed =
       listInput("theirs.csv", "Model name,DCS name,Units,\na,A,MW,\n", options);
   EXPECT_NO_THROW(mergeRows(base, ours, unnamed, Key::kModel, Favor::kNone));

@@ -25,6 +25,8 @@
 
 namespace ruvo_lists {
 
+struct Field;
+
 class ListRows {
  public:
   // The column of a field --columns gives as "-": none.
@@ -144,8 +146,9 @@ class ListRows {
   std::array<std::size_t, 3> m_tagColumns = {0, 1, 2};
   std::vector<bool> m_holds;
 
-  // Notes the columns in which row `row`, one that holds a tag, has a text.
-  void noteTexts(std::size_t row);
+  // Notes the columns in which a row that holds a tag, read as `fields`,
+  // has a text.
+  void noteTexts(const std::vector<Field>& fields);
 };
 
 // Writes a ListRows back in its own form. Rows are written in the order

@@ -7,6 +7,7 @@
 #define RUVO_REVIEW_ROW_MERGE_H
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <iosfwd>
 #include <string>
@@ -24,13 +25,14 @@ struct RowMerge {
   // BASE or THEIRS has too (the others are OURS' own, left as they are).
   RecordTable base, ours, theirs;
   std::vector<std::size_t> columns;
+  std::vector<std::size_t> oursRows;  // OURS' row of each of its records
   // Texts that unquoting changed, of BASE, OURS and THEIRS, which the
   // tables view.
   std::array<std::deque<std::string>, 3> owned;
   RecordMerge merge;
   // By merged record: THEIRS' row is BASE's byte for byte, so the record
   // is OURS' as it stands (empty where that was not looked at).
-  std::vector<bool> theirsAsBase;
+  std::vector<std::uint8_t> theirsAsBase;
 };
 
 // Merges the rows of OURS (a list read with its rows, see readMergeInput)
