@@ -4,14 +4,13 @@
 // new bytes go into a file with no name (Linux O_TMPFILE) in the target's
 // folder, which takes the old file's owner and mode, is synced, is linked
 // under a name of its own just before it is renamed over the target, and the
-// folder is synced after (a large file's bytes are handed to the disk as
-// they are written, so that the sync waits only for the last). Killed at
-// any step but the rename itself, the process leaves nothing behind: an
-// unnamed file vanishes with it. Where
-// O_TMPFILE is missing the new file has a unique name from the start
-// (O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600 while an old file's bytes are to be
-// protected), and a signal that would end the process removes it first
-// (removal_on_signal.h).
+// folder is synced after (a large file's bytes are handed to the disk as they
+// are written, so that the sync waits only for the last). Killed at any step
+// but the rename itself, the process leaves nothing behind: an unnamed file
+// vanishes with it. Where O_TMPFILE is missing the new file has a unique name
+// from the start (O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600 while an old file's
+// bytes are to be protected), and a signal that would end the process removes
+// it first (removal_on_signal.h).
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
