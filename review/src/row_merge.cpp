@@ -60,10 +60,10 @@ DataError droppedColumn(const ListRows& list, std::size_t column,
 // For each column of `list`, the column of OURS it is: the one of the same
 // header name (any case; the k-th of a name for the k-th), or by position
 // where either has no header. Throws DataError for a column OURS lacks
-// that holds a text (`holds`, by `list`'s column): the merge would drop it.
+// that holds a text: the merge would drop it.
 std::vector<std::size_t> columnsInOurs(const ListRows& list,
-                                       const ListRows& ours,
-                                       const std::vector<bool>& holds) {
+                                       const ListRows& ours) {
+  const std::vector<bool>& holds = list.columnsHoldingText();
   std::vector<std::size_t> to(list.columnCount(), kNone);
   const bool byName = list.headerRow() && ours.headerRow();
   std::unordered_map<std::string, std::vector<std::size_t>> named;
@@ -167,18 +167,6 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
                                    " (--columns gives \"-\")");
   const std::size_t width = list.columnCount();
 
-  // Each list's rows that hold a tag, and which of its columns hold a
-  // text.
-  struct Scan {
-    std::vector<std::size_t> tagRows;
-    std::vector<bool> holds;
-  } scans[3];
-  for (std::size_t k = 0; k < 3; ++k) {
-    const MergeInput& input = k == 0 ? base : k == 1 ? ours : theirs;
-    if (!input.rows) continue;
-    scans[k].tagRows = input.rows->tagRows();
-    scans[k].holds = input.rows->columnsHoldingText();
-  }
   // Each side's columns as OURS' (an archive's: OURS' tag columns), and
   // whether it holds a text in them.
   struct Side {
@@ -197,9 +185,9 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
       continue;
     }
     const ListRows& rows = *side.input->rows;
-    side.tagRows = std::move(scans[2 * k].tagRows);
-    const std::vector<bool>& holds = scans[2 * k].holds;
-    side.to = columnsInOurs(rows, list, holds);
+    side.tagRows = rows.tagRows();
+    const std::vector<bool>& holds = rows.columnsHoldingText();
+    side.to = columnsInOurs(rows, list);
     if (k == 1) refuseColumnsAdded(rows, side.to, base, list);
     const std::size_t theirKey = rows.tagColumns()[keyIndex];
     if (theirKey == kNone || side.to[theirKey] != keyColumn)
@@ -217,9 +205,9 @@ RowMerge mergeRows(const MergeInput& base, const MergeInput& ours,
   // others are OURS' own, left as they are. A column that BASE fills and
   // THEIRS has not would be emptied: refused.
   RowMerge rows;
-  rows.oursRows = std::move(scans[1].tagRows);
+  rows.oursRows = list.tagRows();
   const std::vector<std::size_t>& oursRows = rows.oursRows;
-  const std::vector<bool>& oursHolds = scans[1].holds;
+  const std::vector<bool>& oursHolds = list.columnsHoldingText();
   std::vector<std::size_t> merged, filled;
   for (std::size_t c = 0; c < width; ++c) {
     if (sides[0].holds[c] && !sides[1].has[c])

@@ -18,20 +18,10 @@
 namespace ruvo_review {
 
 // Records of `fields` texts each: record i's field f is cells[i * fields +
-// f], or, where `spans` is not empty, spans[i * fields + f] (half the
-// bytes, for tables of millions of texts in at most two buffers), or,
-// where `list` is set, a cell of a row of that list (below).
+// f], or, where `list` is set, a cell of a row of that list (below).
 struct RecordTable {
-  // A text of `size` bytes at `at` (past its top bit) in the buffer
-  // origins[at >> 31].
-  struct Span {
-    std::uint32_t at, size;
-  };
-  static constexpr std::uint32_t kSecond = std::uint32_t{1} << 31;
   std::size_t fields = 0;
   std::vector<std::string_view> cells;
-  std::vector<Span> spans;
-  const char* origins[2] = {nullptr, nullptr};
 
   // Records that are rows of a list, viewed where they stand (no cell is
   // copied): record i is row rows[i] of `list`, its field f the text of
@@ -47,7 +37,7 @@ struct RecordTable {
 
   std::size_t size() const {
     if (list) return rows.size();
-    return fields ? (spans.empty() ? cells.size() : spans.size()) / fields : 0;
+    return fields ? cells.size() / fields : 0;
   }
   std::string_view cell(std::size_t record, std::size_t field) const {
     if (list) {
@@ -57,9 +47,7 @@ struct RecordTable {
       if (column == ruvo_lists::ListRows::kNoColumn) return {};
       return list->plainText(row, column);
     }
-    if (spans.empty()) return cells[record * fields + field];
-    const Span span = spans[record * fields + field];
-    return {origins[span.at >> 31] + (span.at & (kSecond - 1)), span.size};
+    return cells[record * fields + field];
   }
 };
 
