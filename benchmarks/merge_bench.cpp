@@ -247,33 +247,48 @@ const fs::path& wideLists(std::size_t count) {
   return made.emplace(count, folder).first->second;
 }
 
-void BM_MergeRows_ruvo(benchmark::State& state) {
+// Times the tool run with `args` on the wide lists' folder (`at`), and
+// reports its peak beside `lists` of the lists' bytes.
+template <typename Args>
+void timeWide(benchmark::State& state, Args args, std::uintmax_t lists) {
   const auto count = static_cast<std::size_t>(state.range(0));
   if (count > maxSize())
     return state.SkipWithError("over RUVO_MERGE_BENCH_MAX");
   const std::string at = wideLists(count).string() + "/";
+  std::vector<std::string> argv = {RUVO_TAGTOOL};
+  for (std::string& arg : args(at)) argv.push_back(std::move(arg));
   std::uintmax_t peak = 0;
-  for (auto _ : state)
-    peak = std::max(peak, run({RUVO_TAGTOOL, "merge", "--columns",
-                               "Address,Tag Name,Eng Units", "--key", "dcs",
-                               at + "base.csv", at + "ours.csv",
-                               at + "theirs.csv", "-o", at + "merged.csv"},
-                              "/dev/null"));
-  report(state, count, peak, 3 * fs::file_size(at + "base.csv"));
+  for (auto _ : state) peak = std::max(peak, run(argv, "/dev/null"));
+  report(state, count, peak, lists * fs::file_size(at + "base.csv"));
+}
+
+void BM_MergeRows_ruvo(benchmark::State& state) {
+  timeWide(
+      state,
+      [](const std::string& at) {
+        return std::vector<std::string>{"merge",
+                                        "--columns",
+                                        "Address,Tag Name,Eng Units",
+                                        "--key",
+                                        "dcs",
+                                        at + "base.csv",
+                                        at + "ours.csv",
+                                        at + "theirs.csv",
+                                        "-o",
+                                        at + "merged.csv"};
+      },
+      3);
 }
 
 void BM_MergeRows_import(benchmark::State& state) {
-  const auto count = static_cast<std::size_t>(state.range(0));
-  if (count > maxSize())
-    return state.SkipWithError("over RUVO_MERGE_BENCH_MAX");
-  const std::string at = wideLists(count).string() + "/";
-  std::uintmax_t peak = 0;
-  for (auto _ : state)
-    peak = std::max(peak, run({RUVO_TAGTOOL, "import", "--columns",
-                               "Address,Tag Name,Eng Units", at + "base.csv",
-                               "-o", at + "base.tags"},
-                              "/dev/null"));
-  report(state, count, peak, fs::file_size(at + "base.csv"));
+  timeWide(
+      state,
+      [](const std::string& at) {
+        return std::vector<std::string>{
+            "import",        "--columns", "Address,Tag Name,Eng Units",
+            at + "base.csv", "-o",        at + "base.tags"};
+      },
+      1);
 }
 
 // pandas (benchmarks/merge_rows_pandas.py): read_csv of the three lists,

@@ -507,7 +507,7 @@ class Merger {
     // record they follow (each run passed once: O(records) in all).
     auto past = [&](std::uint32_t p) {
       if (!theirsLead)
-        while (p < lead.size() && (records[lead[p]].theirs == kAbsent)) ++p;
+        while (p < lead.size() && records[lead[p]].theirs == kAbsent) ++p;
       return p;
     };
     std::uint32_t anchor = past(0);
